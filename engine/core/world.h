@@ -146,7 +146,7 @@ public:
     StepHandle StartStep(Component& c, Step step);
     void StopStep(StepHandle h);
     void StopSteps(Component& c);
-    std::size_t runningSteps() const { return steps_.size(); }
+    std::size_t runningSteps() const;
     std::size_t pendingCalls() const { return calls_.size(); }
 
     // --- services of the engine modules, created on first use
@@ -174,6 +174,14 @@ public:
     void Guard(const Component* c, std::string_view what, F&& f);
 
     void NotifyFocus(bool focused);
+
+    // The application asked to end (the quit call, or the end of a headless match).
+    void RequestQuit(int exitCode = 0) {
+        quitRequested_ = true;
+        exitCode_ = exitCode;
+    }
+    bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
 
 private:
     friend class GameObject;
@@ -210,7 +218,8 @@ private:
     void RunPhysicsStep();
     void RunCalls();
     void ResumeSteps(WaitKind phase);
-    bool ResumeOne(RunningStep& s);
+    bool ResumeOne(std::size_t index);
+    void EndStep(std::size_t index);
     void FinishDestroy();
     void DestroyTree(GameObject& obj);
     void ApplySceneChange();
@@ -233,6 +242,8 @@ private:
     std::vector<RunningStep> steps_;
     std::uint64_t nextStepId_ = 1;
     std::uint64_t resumingId_ = 0;
+    int stepPassDepth_ = 0;
+    bool stepsToSweep_ = false;
     double physicsStart_ = 0;
 
     std::vector<std::string> sceneList_;
@@ -250,6 +261,8 @@ private:
     std::vector<spdlog::sink_ptr> sinks_;
     std::vector<std::string> captured_;
     bool capture_ = false;
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
 };
 
 // The single instance of a manager class in the current world: `Instance` and its
