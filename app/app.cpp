@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "engine/core/content.h"
 #include "engine/core/snapshot.h"
 #include "engine/core/world.h"
+#include "engine/settings/stored_settings.h"
 
 namespace cf::app {
 
@@ -29,6 +31,15 @@ void WriteSnapshot(const World& world, const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+std::filesystem::path DefaultSettingsFile() {
+    // The player's own data, apart from the content folder: one file per profile.
+    std::filesystem::path base;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h) base = std::filesystem::path(h) / ".local/share";
+    else base = std::filesystem::temp_directory_path();
+    return base / "circlefall" / "default.settings";
+}
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Circlefall: a third-person battle-royale match, headless by default."};
@@ -63,6 +74,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         }
     }
     if (o.dataDir.empty()) o.dataDir = CF_SOURCE_DATA_DIR;
+    if (o.settingsFile.empty()) o.settingsFile = DefaultSettingsFile();
     return std::nullopt;
 }
 
@@ -78,6 +90,17 @@ int Run(const Options& o) {
         world.SetLogLevel(s.substr(0, eq), *ParseLevel(s.substr(eq + 1)));
     }
     auto& log = world.Log("app");
+    {
+        std::string error;
+        std::error_code ec;
+        if (o.settingsFile.has_parent_path()) std::filesystem::create_directories(o.settingsFile.parent_path(), ec);
+        auto store = StoredSettings::OpenFile(o.settingsFile, std::shared_ptr<spdlog::logger>(&world.Log("settings"), [](auto*) {}), error);
+        if (!store) {
+            log.error("stored settings {}: {}", o.settingsFile.string(), error);
+            return 1;
+        }
+        world.SetSettings(std::move(store));
+    }
 
     std::vector<std::string> scenes;
     try {

@@ -29,5 +29,6 @@ struct Options {
 // Parses argv; returns the exit code to stop with (help, bad flag) or nullopt to go on.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
 int Run(const Options& options);
+std::filesystem::path DefaultSettingsFile();
 
 }  // namespace cf::app

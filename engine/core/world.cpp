@@ -10,6 +10,7 @@
 
 #include "engine/core/content.h"
 #include "engine/core/scene_loader.h"
+#include "engine/settings/stored_settings.h"
 
 namespace cf {
 
@@ -40,7 +41,7 @@ World::Scope::~Scope() { gCurrent = previous_; }
 
 World::World() : World(Options{}) {}
 
-World::World(Options options) : options_(std::move(options)) {
+World::World(Options options) : options_(std::move(options)), random_(options_.seed) {
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
     console->set_pattern(options_.name == "world" ? "[%n] %^%l%$: %v" : "[" + options_.name + " %n] %^%l%$: %v");
     sinks_.push_back(console);
@@ -61,6 +62,7 @@ World::~World() {
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) (*it)->pendingDestroy_ = true;
     services_.clear();
     objects_.clear();
+    if (settings_) settings_->EndFrame();
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -346,6 +348,18 @@ void World::Frame(float dt) {
     FinishDestroy();
     ApplySceneChange();
     for (auto& [t, s] : services_) s->OnFrameEnd();
+    // Every stored value written in this frame is on disk before the next one starts.
+    if (settings_) settings_->EndFrame();
+}
+
+StoredSettings& World::settings() {
+    if (!settings_) settings_ = StoredSettings::InMemory(std::shared_ptr<spdlog::logger>(&Log("settings"), [](auto*) {}));
+    return *settings_;
+}
+
+void World::SetSettings(std::unique_ptr<StoredSettings> s) {
+    if (settings_) settings_->EndFrame();
+    settings_ = std::move(s);
 }
 
 void World::RunFrames(int n, float dt) {

@@ -21,8 +21,11 @@
 #include "engine/core/object.h"
 #include "engine/core/step.h"
 #include "engine/core/type.h"
+#include "engine/math/random.h"
 
 namespace cf {
+
+class StoredSettings;
 
 class Content;
 class SceneLoader;
@@ -155,6 +158,12 @@ public:
     template <class S>
     S* FindService() const;
 
+    // --- the world's one seeded random source and its stored settings
+    Random& random() { return random_; }
+    // The stored settings; an in-memory store until the program opens a profile.
+    StoredSettings& settings();
+    void SetSettings(std::unique_ptr<StoredSettings> s);
+
     // --- per-world single-instance slots
     template <class T>
     T* Instance() const;
@@ -261,6 +270,8 @@ private:
     std::vector<spdlog::sink_ptr> sinks_;
     std::vector<std::string> captured_;
     bool capture_ = false;
+    Random random_;
+    std::unique_ptr<StoredSettings> settings_;
     bool quitRequested_ = false;
     int exitCode_ = 0;
 };

@@ -36,6 +36,7 @@ TEST(App, RunsTheStartSceneToItsFrameLimitAndWritesASnapshot) {
     o.maxFrames = 5;
     o.logLevel = "warn";
     o.snapshotFile = dir / "snap.json";
+    o.settingsFile = dir / "profile.settings";
     EXPECT_EQ(app::Run(o), 0);
     std::ifstream in(o.snapshotFile);
     auto j = nlohmann::json::parse(in);
@@ -48,6 +49,7 @@ TEST(App, ABrokenOrMissingSceneListStopsTheProgram) {
     std::filesystem::create_directories(dir / "scenes");
     app::Options o;
     o.dataDir = dir.path();
+    o.settingsFile = dir / "profile.settings";
     o.logLevel = "off";
     EXPECT_EQ(app::Run(o), 1);  // no scene list
     std::ofstream(dir / "scenes/scenes.json") << "[\"A\"]";
