@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 
 namespace cf {
 namespace proto = account_protocol;
@@ -69,14 +70,20 @@ struct AccountClient::Transport {
         http.set_read_timeout(timeout);
         http.set_write_timeout(timeout);
         http.set_keep_alive(false);
+        http.set_tcp_nodelay(true);
         if (!options.ca_file.empty()) http.set_ca_cert_path(options.ca_file.string());
         http.enable_server_certificate_verification(true);
     }
     httplib::Client http;
 };
 
-AccountClient::AccountClient(Options options)
-    : options_(std::move(options)), transport_(std::make_unique<Transport>(options_)) {
+AccountClient::AccountClient(Options options) : options_(std::move(options)) {
+    const std::string_view url(options_.base_url);
+    if (!url.starts_with("http://") && !url.starts_with("https://")) {
+        throw std::invalid_argument("account service address must start with http:// or https://: " +
+                                    options_.base_url);
+    }
+    transport_ = std::make_unique<Transport>(options_);
     worker_ = std::thread([this] { WorkerLoop(); });
 }
 

@@ -56,6 +56,7 @@ public:
     using OnSuccess = std::function<void(const T&)>;
     using OnDone = std::function<void()>;
 
+    // Throws std::invalid_argument when base_url is not an http:// or https:// address.
     explicit AccountClient(Options options);
     ~AccountClient();
     AccountClient(const AccountClient&) = delete;

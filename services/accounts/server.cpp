@@ -55,6 +55,8 @@ Server::Server(ServerConfig config) : config_(std::move(config)) {
     // An idle keep-alive connection holds a worker and delays Stop() by up to this long.
     http_->set_keep_alive_timeout(2);
     http_->set_keep_alive_max_count(100);
+    // Small JSON answers: without this, Nagle's algorithm and delayed acknowledgements add ~40 ms each.
+    http_->set_tcp_nodelay(true);
     http_->set_read_timeout(5);
     http_->set_write_timeout(5);
     Route();
@@ -93,13 +95,16 @@ void Server::Route() {
                  if (auto body = ParseBody(req, res)) Send(res, service.SetDisplayName(req.matches[1], auth(req), *body));
              });
 
-    // Unrouted paths and refused bodies keep the protocol's error shape.
+    // What httplib refuses by itself (no route, a body over the cap, a malformed request) still gets
+    // the protocol's error shape, under httplib's own status.
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        const auto code = res.status == 413 ? proto::ErrorCode::BodyTooLarge : proto::ErrorCode::NoSuchRoute;
+        if (!res.body.empty()) return;  // an error reply of ours
         const int status = res.status;
-        Send(res, ErrorReply(code));
-        if (status >= 400) res.status = status;
+        Reply reply = status == 404   ? ErrorReply(proto::ErrorCode::NoSuchRoute)
+                      : status == 413 ? ErrorReply(proto::ErrorCode::BodyTooLarge)
+                                      : ErrorReply(proto::ErrorCode::InvalidParameter, {{"Body", "malformed request"}});
+        Send(res, reply);
+        res.status = status;
     });
     http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
         try {
