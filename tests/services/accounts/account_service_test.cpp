@@ -5,9 +5,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include "services/accounts/password_hasher.h"
+#include "services/accounts/rules.h"
 #include "tests/services/accounts/account_server_fixture.h"
 
 namespace cf::accounts::test {
@@ -297,6 +299,72 @@ TEST(AccountService, LogInUpgradesAHashMadeAtAnotherCost) {
     const auto account = server.server().store().FindByUsername("alice");
     ASSERT_TRUE(account);
     EXPECT_THAT(account->password_hash, testing::StartsWith("$argon2id$v=19$m=19456,t=2,"));
+}
+
+}  // namespace
+}  // namespace cf::accounts::test
+
+namespace cf::accounts::test {
+namespace {
+
+TEST(AccountRules, DisplayNamesCountCharactersNotBytes) {
+    std::string hundred, hundred_one;
+    for (int i = 0; i < 100; ++i) hundred += "\xE3\x81\x82";  // three bytes each
+    hundred_one = hundred + "\xE3\x81\x82";
+    const struct {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"100 three-byte characters", hundred, true},
+        {"101 three-byte characters", hundred_one, false},
+        {"a C1 control", "a\xC2\x85" "b", false},
+        {"DEL", "a\x7F", false},
+        {"an overlong slash", "a\xC0\xAF", false},
+        {"a lone surrogate", "a\xED\xA0\x80", false},
+        {"a truncated sequence", "a\xE3\x81", false},
+        {"a four-byte character", "\xF0\x9F\x8E\xAE", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(!CheckDisplayName(c.text), c.accepted) << c.name;
+}
+
+// Random edits of valid requests: every answer keeps the protocol's shape and none is an internal error.
+TEST(AccountService, MutatedRequestsAlwaysGetAProtocolAnswer) {
+    TestServer server([](ServerConfig& c) {
+        c.service.per_username = {1e6, 1};
+        c.service.per_address = {1e6, 1};
+    });
+    const auto [id, token] = server.SignedInAccount("alice");
+    const std::vector<std::pair<std::string, std::string>> seeds = {
+        {"/v1/register", R"({"Username":"bob12","Password":"secret1","DisplayName":"Bob"})"},
+        {"/v1/login", R"({"Username":"alice","Password":"secret1"})"},
+        {"/v1/accounts/" + id + "/data", R"({"Data":{"PlayerMoney":"200","UnlockHelmet":"0:5"}})"},
+        {"/v1/accounts/" + id + "/display-name", R"({"DisplayName":"Ace"})"},
+    };
+    std::mt19937 random(12345);
+    const std::string alphabet = "{}[]\":,\\0a\x01\xC3\xFF 9-e.";
+    for (int round = 0; round < 400; ++round) {
+        const auto& [path, seed] = seeds[static_cast<std::size_t>(round) % seeds.size()];
+        std::string body = seed;
+        for (int edits = 1 + static_cast<int>(random() % 4); edits > 0 && !body.empty(); --edits) {
+            const std::size_t at = random() % body.size();
+            switch (random() % 3) {
+                case 0: body.erase(at, 1); break;
+                case 1: body.insert(at, 1, alphabet[random() % alphabet.size()]); break;
+                default: body[at] = alphabet[random() % alphabet.size()]; break;
+            }
+        }
+        const auto method = path.starts_with("/v1/accounts/") ? "PUT" : "POST";
+        const auto answer = server.CallRaw(method, path, body, token);
+        ASSERT_NE(answer.status, 0) << body;
+        if (answer.status == 200) continue;
+        const int code = answer.code();
+        const bool known = std::any_of(std::begin(account_protocol::kErrorTable), std::end(account_protocol::kErrorTable),
+                                       [&](const auto& row) { return static_cast<int>(row.code) == code; });
+        EXPECT_TRUE(known) << body << " -> " << answer.body.dump();
+        EXPECT_NE(code, 1500) << body;
+    }
+    EXPECT_EQ(server.LogIn("alice", "secret1").status, 200);
 }
 
 }  // namespace
