@@ -93,7 +93,12 @@ AccountClient::~AccountClient() {
         stopping_ = true;
     }
     wake_.notify_all();
-    transport_->http.stop();  // cuts a request in flight short instead of waiting out its time-out
+    // Cuts a request in flight short instead of waiting out its time-out. Repeated, because a request
+    // the worker was just about to send opens its socket after the first stop().
+    while (!worker_exited_) {
+        transport_->http.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     worker_.join();
 }
 
@@ -107,6 +112,10 @@ void AccountClient::Enqueue(std::unique_ptr<Call> call) {
 }
 
 void AccountClient::WorkerLoop() {
+    struct MarkExit {
+        std::atomic<bool>& exited;
+        ~MarkExit() { exited = true; }
+    } mark_exit{worker_exited_};
     for (;;) {
         std::unique_ptr<Call> call;
         {

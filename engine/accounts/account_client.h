@@ -7,6 +7,7 @@
 // The object must outlive the requests whose results matter (keep it above scene changes); on
 // destruction pending requests are abandoned and their callbacks never run.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -104,6 +105,7 @@ private:
     std::string account_id_;
     struct Transport;
     std::unique_ptr<Transport> transport_;
+    std::atomic<bool> worker_exited_{false};
     std::thread worker_;
 };
 
