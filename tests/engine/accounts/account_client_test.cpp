@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/services/accounts/account_server_fixture.h"
+#include "tests/support/test_world.h"
 
 namespace cf {
 namespace {
@@ -162,6 +163,43 @@ TEST(AccountClient, PassesServiceErrorsThroughWithTheirDetails) {
     ASSERT_TRUE(bad_id.error);
     EXPECT_EQ(bad_id.error->code, 1000);
     EXPECT_FALSE(client.IsSignedIn());
+}
+
+// The frame-loop hook the engine will own: pumps the client at the start of each frame. The short
+// sleep gives the loopback service time to answer between frames, which run instantly here.
+struct AccountPump : WorldService {
+    explicit AccountPump(World&) {}
+    void OnFrameBegin() override {
+        if (client) client->Pump();
+        std::this_thread::sleep_for(2ms);
+    }
+    AccountClient* client = nullptr;
+};
+
+TEST(AccountClient, DeliversInsideTheFramesOfATestWorld) {
+    TestServer server;
+    cf::test::TestWorld world;
+    AccountClient client(At(server.url()));
+    world->Service<AccountPump>().client = &client;
+
+    World* delivered_in = nullptr;
+    std::optional<PlayerDataMap> read;
+    std::optional<AccountError> failure;
+    const auto fail = [&](const AccountError& e) { failure = e; };
+    client.Register("panel1", "secret1", "Playerpanel1", [&](const std::string&) {
+        client.LogIn("panel1", "secret1", [&](const AccountSignIn& s) {
+            client.WritePlayerData({{"PlayerMoney", "1500"}, {"Diamond", "20"}}, [&, id = s.account_id] {
+                client.ReadPlayerData(id, [&](const PlayerDataMap& data) {
+                    read = data;
+                    delivered_in = World::Current();
+                }, fail);
+            }, fail);
+        }, fail);
+    }, fail);
+    ASSERT_TRUE(world->RunUntil([&] { return read || failure; }, 2000, 1.0f / 30.0f));
+    ASSERT_FALSE(failure) << failure->code;
+    EXPECT_EQ(delivered_in, &world.world());
+    EXPECT_EQ(read->at("PlayerMoney"), "1500");
 }
 
 // A TCP listener that accepts and then stays silent, counting connections.
