@@ -220,6 +220,10 @@ const NetPlayer* NetClient::FindPlayer(int32_t actor) const {
 
 void NetClient::ResetRoom() {
     room_queue_.clear();
+    ClearRoomModel();
+}
+
+void NetClient::ClearRoomModel() {
     room_ = {};
     players_.clear();
     local_actor_ = 0;
@@ -516,7 +520,8 @@ void NetClient::DispatchMessage(wire::ToClient& message) {
                 room_list_ = std::move(m.rooms);
                 Raise(callbacks.room_list_updated);
             } else if constexpr (std::is_same_v<M, wire::RoomJoined>) {
-                ResetRoom();
+                // The room's history sits right behind this message in the queue.
+                ClearRoomModel();
                 room_ = {m.name, m.max_players, m.open, m.visible};
                 players_ = std::move(m.players);
                 std::sort(players_.begin(), players_.end(), [](const auto& a, const auto& b) { return a.actor < b.actor; });

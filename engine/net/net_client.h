@@ -207,6 +207,7 @@ private:
     void Dispatch(Event& event);
     void DispatchMessage(rooms::wire::ToClient& message);
     void ResetRoom();
+    void ClearRoomModel();
     void TearDown();
     void RecordObject(const NetCreation& creation);
     void ForgetObject(int32_t root);
