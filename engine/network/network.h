@@ -77,6 +77,8 @@ public:
     ~Network() override;
 
     NetClient& client() { return client_; }
+    // Where the room service is; the connection manager connects with these plus its version.
+    NetSettings defaults;
     const NetClient& client() const { return client_; }
     NetworkEvents events;
     // The receiver table both ends check; calls outside it are dropped before dispatch.
