@@ -1,0 +1,265 @@
+// Checks of the generated scenes, templates and player animator graph under data/: they are
+// what circlefall-scenegen writes, they load with every registered component type, and they
+// hold the layout the game finds its objects by.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/content.h"
+#include "engine/core/world.h"
+#include "engine/network/network.h"
+#include "tools/scenegen/catalogue.h"
+#include "tools/scenegen/output.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cf::GameObject;
+using cf::World;
+namespace sg = cf::scenegen;
+
+fs::path dataDir() {
+    const char* env = std::getenv("CF_DATA_DIR");
+    return env && *env ? fs::path(env) : fs::path(CF_SOURCE_DATA_DIR);
+}
+
+// Every component type the engine and the game register so far.
+void RegisterAllTypes(World& w) { cf::RegisterNetworkTypes(w.content()); }
+
+std::unique_ptr<World> MakeWorld() {
+    World::Options o;
+    o.dataDir = dataDir();
+    auto w = std::make_unique<World>(o);
+    w->CaptureLog(true);
+    RegisterAllTypes(*w);
+    std::vector<std::string> order(sg::kBuildOrder.begin(), sg::kBuildOrder.end());
+    w->SetSceneList(order);
+    return w;
+}
+
+std::vector<std::string> TemplatePaths() {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dataDir() / "templates"))
+        if (e.is_regular_file() && e.path().extension() == ".json") {
+            std::string rel = fs::relative(e.path(), dataDir() / "templates").generic_string();
+            out.push_back(rel.substr(0, rel.size() - 5));
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<GameObject*> Everything(World& w) {
+    std::vector<GameObject*> out;
+    for (auto* r : w.roots()) r->Walk([&](GameObject& o) { out.push_back(&o); });
+    return out;
+}
+
+TEST(GeneratedContent, CommittedFilesAreWhatTheGeneratorWrites) {
+    const auto files = sg::GenerateContent(cf::mapgen::readWorld(dataDir() / "world"));
+    for (const auto& d : sg::Compare(dataDir(), files))
+        ADD_FAILURE() << d.path << ": " << d.what << " (run circlefall-scenegen --data data)";
+}
+
+TEST(GeneratedContent, EverySceneOfTheBuildOrderLoadsAndRuns) {
+    for (auto name : sg::kBuildOrder) {
+        SCOPED_TRACE(std::string(name));
+        auto w = MakeWorld();
+        ASSERT_NO_THROW(w->LoadSceneNow(name));
+        EXPECT_EQ(w->activeScene(), name);
+        EXPECT_GT(w->objectCount(), 0u);
+        w->RunFrames(2, 1.0f / 30.0f);
+    }
+}
+
+TEST(GeneratedContent, EveryTemplateInstantiates) {
+    auto w = MakeWorld();
+    const auto paths = TemplatePaths();
+    ASSERT_FALSE(paths.empty());
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_NO_THROW(w->Instantiate(path));
+    }
+}
+
+// Objects kept across loads are made once, by the start-up scene; a copy of one in a scene
+// loaded later would run twice.
+TEST(Scenes, KeptObjectsComeOnlyFromTheStartUpScene) {
+    auto w = MakeWorld();
+    w->LoadSceneNow("StartScene");
+    std::set<std::string> kept;
+    for (auto* r : w->roots())
+        if (r->keptAcrossLoads()) kept.insert(r->name());
+    EXPECT_EQ(kept, (std::set<std::string>{"LinkManager", "GameControlReceiver", "AccountCanvas", "PlayerPrefsManager"}));
+    for (auto name : sg::kBuildOrder) {
+        if (name == "StartScene") continue;
+        w->LoadSceneNow(name);
+        std::multiset<std::string> roots;
+        for (auto* r : w->roots()) {
+            roots.insert(r->name());
+            EXPECT_TRUE(!r->keptAcrossLoads() || kept.count(r->name())) << name << " keeps " << r->name();
+        }
+        for (const auto& k : kept) EXPECT_EQ(roots.count(k), 1u) << k << " in " << name;
+    }
+}
+
+// Scene objects carry fixed view ids that every client shares; with the relay kept from the
+// start-up scene, no loaded scene may use an id twice.
+TEST(Scenes, SceneNetworkViewsKeepTheirFixedIds) {
+    struct Case {
+        const char* scene;
+        const char* object;
+        int id;
+    } cases[] = {{"StartScene", "GameControlReceiver", sg::kRelayViewId},
+                 {"WaitScene", "GameController", sg::kWaitingControllerViewId},
+                 {"MainScene", "GameController", sg::kMatchControllerViewId},
+                 {"MainScene", "Vehicles/Car00", sg::kFirstCarViewId},
+                 {"MainScene", "Vehicles/Tank00", sg::kFirstTankViewId}};
+    for (const auto& c : cases) {
+        auto w = MakeWorld();
+        w->LoadSceneNow("StartScene");
+        if (std::string(c.scene) != "StartScene") w->LoadSceneNow(c.scene);
+        GameObject* o = nullptr;
+        for (auto* r : w->roots()) {
+            std::string path = c.object;
+            auto slash = path.find('/');
+            if (r->name() != path.substr(0, slash)) continue;
+            o = slash == std::string::npos ? r : r->FindPath(path.substr(slash + 1));
+        }
+        ASSERT_NE(o, nullptr) << c.scene << ": " << c.object;
+        ASSERT_NE(o->GetComponent<cf::NetworkView>(), nullptr) << c.object;
+        EXPECT_EQ(o->GetComponent<cf::NetworkView>()->viewId, c.id) << c.scene << ": " << c.object;
+        std::set<int> ids;
+        for (auto* obj : Everything(*w)) {
+            if (auto* v = obj->GetComponent<cf::NetworkView>()) {
+                EXPECT_TRUE(ids.insert(v->viewId).second) << c.scene << ": view id " << v->viewId << " twice";
+            }
+        }
+    }
+}
+
+// The ground, the buildings and everything that gives cover are what landing rays, the
+// circle's candidate ray and the camera line look for by layer; the sundries are culled by theirs.
+TEST(MatchScenes, WorldObjectsStandOnTheirLayers) {
+    struct Group {
+        const char* root;
+        const char* layer;
+        const char* tag;
+    } groups[] = {{"Terrain", "Environment", "Environment"}, {"Buildings", "Environment", "Environment"},
+                  {"Rocks", "Environment", "Environment"},   {"Walls", "Environment", "Environment"},
+                  {"Trees", "Environment", "Environment"},   {"Sundries", "Sundries", "Untagged"}};
+    for (const char* scene : {"MainScene", "MainScene_Offline"}) {
+        auto w = MakeWorld();
+        w->LoadSceneNow(scene);
+        ASSERT_EQ(w->content().LayerFromName("Environment"), 15);
+        for (const auto& g : groups) {
+            GameObject* root = w->Find(g.root);
+            ASSERT_NE(root, nullptr) << scene << ": " << g.root;
+            const int layer = w->content().LayerFromName(g.layer);
+            std::size_t n = 0;
+            for (auto* o : root->children()) {
+                o->Walk([&](GameObject& x) {
+                    ++n;
+                    EXPECT_EQ(x.layer(), layer) << scene << ": " << x.path();
+                    EXPECT_EQ(x.tag(), g.tag) << scene << ": " << x.path();
+                });
+            }
+            if (std::string(g.root) != "Terrain") {
+                EXPECT_GT(n, 0u) << scene << ": " << g.root << " is empty";
+            }
+        }
+    }
+}
+
+// Offline, the player's look point is found by its tag: nothing else may carry it.
+TEST(MatchScenes, OnlyTheOfflinePlayerCarriesTheLookPosTag) {
+    for (const char* scene : {"WaitScene_Offline", "MainScene_Offline"}) {
+        auto w = MakeWorld();
+        w->LoadSceneNow(scene);
+        EXPECT_TRUE(w->FindAllWithTag("LookPos").empty()) << scene;
+        w->Instantiate(sg::OfflinePlayerPath(0));
+        EXPECT_EQ(w->FindAllWithTag("LookPos").size(), 1u) << scene;
+    }
+}
+
+struct Variant {
+    int character;
+    bool online;
+};
+
+std::vector<Variant> AllPlayerTemplates() {
+    std::vector<Variant> out;
+    for (int i = 0; i < sg::kCharacterCount; ++i) out.push_back({i, true}), out.push_back({i, false});
+    return out;
+}
+
+TEST(PlayerTemplates, BodiesHoldWhatTheGameFindsByNameTagAndOrder) {
+    auto w = MakeWorld();
+    for (const auto& v : AllPlayerTemplates()) {
+        const std::string path = v.online ? sg::OnlinePlayerPath(v.character) : sg::OfflinePlayerPath(v.character);
+        SCOPED_TRACE(path);
+        GameObject& p = w->Instantiate(path);
+        EXPECT_EQ(p.name(), sg::CharacterName(v.character));
+        EXPECT_EQ(p.tag(), "Player");
+        EXPECT_EQ(p.layer(), w->content().LayerFromName("PlayerBody"));
+        EXPECT_FLOAT_EQ(p.transform().localScale().x, v.character == 2 ? 2.0f : 0.8f);
+        ASSERT_NE(p.child(0), nullptr);
+        EXPECT_EQ(p.child(0)->name(), "Model");  // the sky-dive turns child 0
+        for (const char* direct : {"LookPos", "PlayerTrigger", "StandPos", "CrouchPos", "CrawlPos", "ParachutePos", "HurtPos"})
+            EXPECT_NE(p.FindChild(direct), nullptr) << direct;
+        EXPECT_EQ(p.FindChild("LookPos")->tag(), "LookPos");
+        EXPECT_EQ(p.FindChild("PlayerTrigger")->tag(), "PlayerTrigger");
+        // The head hit volume is a child of the player object and the third child of the helmet's parent.
+        GameObject* helmet = p.FindChild("Helmet");
+        ASSERT_NE(helmet, nullptr);
+        ASSERT_NE(helmet->parent()->child(2), nullptr);
+        EXPECT_EQ(helmet->parent()->child(2)->name(), "PlayerHead");
+        EXPECT_EQ(helmet->parent(), &p);
+        EXPECT_EQ(p.FindChild("PlayerHead")->tag(), "Untagged");  // a "Player" tag would read as a body hit
+        for (const char* worn : {"Armour", "Helmet"}) {
+            GameObject* o = p.FindChild(worn);
+            ASSERT_NE(o, nullptr) << worn;
+            for (const char* level : {"Level1", "Level2", "Level3"}) EXPECT_NE(o->FindChild(level), nullptr) << worn << "/" << level;
+        }
+        EXPECT_EQ(p.FindChild("ShopShow")->childCount(), static_cast<std::size_t>(sg::kShopHelmetCount));
+
+        // Hand models: the holder is the parent of the parent of the first; only the fists show.
+        GameObject* first = p.FindDescendant("Weapon00");
+        ASSERT_NE(first, nullptr);
+        GameObject* models = first->parent();
+        EXPECT_EQ(models->parent()->name(), "WeaponHolder");
+        ASSERT_EQ(models->childCount(), static_cast<std::size_t>(sg::kWeaponModelCount));
+        for (std::size_t id = 0; id < models->childCount(); ++id) EXPECT_EQ(models->child(id)->activeSelf(), id == 0) << id;
+        // The hand targets hang on the right-hand bone.
+        EXPECT_EQ(p.FindDescendant("LeftHand")->parent()->name(), "RigPistolRight");
+        EXPECT_EQ(p.FindDescendant("RightHand")->parent()->name(), "RigPistolRight");
+        // Slung models: one per weapon id plus the grenade, all names distinct.
+        GameObject* back = p.FindDescendant("BackWeapons");
+        ASSERT_NE(back, nullptr);
+        std::set<std::string> names;
+        for (auto* c : back->children()) EXPECT_TRUE(names.insert(c->name()).second) << c->name();
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(sg::kWeaponModelCount + 1));
+        EXPECT_TRUE(names.count("Weapon_Grenade"));
+        for (const char* bone : {"RigSpine3", "RigHead", "RigPistolRight"}) EXPECT_NE(p.FindDescendant(bone), nullptr) << bone;
+
+        // Online the views come in the order the room's receiver table gives them.
+        std::vector<cf::NetworkView*> views;
+        p.GetComponentsInChildren<cf::NetworkView>(views, true);
+        std::vector<std::string> owners;
+        for (auto* view : views) owners.push_back(view->gameObject().name());
+        if (v.online) {
+            EXPECT_EQ(owners, (std::vector<std::string>{sg::CharacterName(v.character), "Armour", "Helmet", "ShopShow"}));
+            EXPECT_TRUE(views[0]->observePosition && views[0]->observeRotation);
+        } else {
+            EXPECT_TRUE(owners.empty());
+        }
+        w->DestroyNow(p);
+    }
+}
+
+}  // namespace

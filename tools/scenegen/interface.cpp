@@ -1,0 +1,222 @@
+#include "tools/scenegen/interface.h"
+
+#include <string>
+
+#include "tools/scenegen/catalogue.h"
+#include "tools/scenegen/modules.h"
+
+namespace cf::scenegen {
+
+namespace {
+
+// The match camera's view: normal field of view and far clip of the ground view.
+constexpr double kFieldOfView = 26.66;
+constexpr double kFarClip = 320;
+constexpr double kMapOrthoSize = 300;
+constexpr double kMapCameraHeight = 500;
+
+Node Ui(std::string name) {
+    Node n(std::move(name));
+    n.Layer(std::string(kLayerUi));
+    return n;
+}
+
+Node Ui(std::string name, std::initializer_list<Node> children) {
+    Node n = Ui(std::move(name));
+    for (const auto& c : children) n.Add(c);
+    return n;
+}
+
+Node Off(Node n) { return std::move(n.Hidden()); }
+
+Node Canvas(std::string name) {
+    Node n = Ui(std::move(name));
+    n.WithIf(kUiTypes, Component("Canvas"));
+    return n;
+}
+
+// Numbered siblings: "Row0", "Row1", ...
+std::vector<Node> Several(std::string_view prefix, int count, bool hidden = false) {
+    std::vector<Node> out;
+    for (int i = 0; i < count; ++i) {
+        Node n = Ui(Numbered(prefix, i, 1));
+        if (hidden) n.Hidden();
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
+Node Camera(std::string name, Json camera) {
+    Node n(std::move(name));
+    n.WithIf(kRenderTypes, std::move(camera));
+    return n;
+}
+
+}  // namespace
+
+std::vector<Node> StartUpObjects() {
+    std::vector<Node> out;
+    // One connection manager for the whole run: a copy in the menu would be made again on
+    // every return to it.
+    out.push_back(std::move(Node("LinkManager").Kept()));
+    // The match-state relay keeps one fixed network identity on every client.
+    out.push_back(std::move(Node("GameControlReceiver")
+                                .Kept()
+                                .With(Component("NetworkView", {{"viewId", kRelayViewId},
+                                                                {"observePosition", false},
+                                                                {"observeRotation", false}}))));
+    // The account controller's own canvas: its loading cover is shown by match-end claims in
+    // the match scenes too; the sign-in objects show only in the menu.
+    Node account = Canvas("AccountCanvas");
+    account.Kept().Add(Off(Ui("LoginObj"))).Add(Off(Ui("LoginedObj"))).Add(Off(Ui("LoadingObj")));
+    out.push_back(std::move(account));
+    out.push_back(std::move(Node("PlayerPrefsManager").Kept()));
+    out.push_back(Node("ScreenResolutionController"));
+    out.push_back(Node("QuitOnEscapeOrBack"));
+    return out;
+}
+
+std::vector<Node> Services(std::initializer_list<std::string_view> names) {
+    std::vector<Node> out;
+    for (auto n : names) out.emplace_back(std::string(n));
+    return out;
+}
+
+std::vector<Node> MenuObjects() {
+    std::vector<Node> out;
+    Node camera = Camera("Main Camera", Component("Camera", {{"fieldOfView", 40.0}}));
+    camera.Tag("MainCamera").At(Vec3(0, 1.6, -6));
+    out.push_back(std::move(camera));
+
+    auto price = [](const char* name, const char* currency) {
+        // The first child is the price text.
+        return Ui(name, {Ui("Price"), Ui("Own"), Ui("Image"), Ui(currency)});
+    };
+    Node lobby = Ui("MainPanel", {Ui("Money"), Ui("Crystel"), Ui("NameInput"), Ui("Tip"), Ui("FreeButton", {Ui("Free")}),
+                                  Ui("FreeText"), Ui("Parachute"), price("BuyHl", "Crystal"), price("BuyAr", "Gold"),
+                                  price("BuyMe", "Gold"), Ui("ConfirmNameButton"), Ui("RewardRoleButton"),
+                                  Ui("AccountButton"), Ui("PlayOnlineButton"), Ui("PlaySoloButton"), Ui("WardrobeButton"),
+                                  Ui("HeroButton"), Ui("StoreButton")});
+    Node store = Off(Ui("CurrencyStoreManager", {Ui("Money"), Ui("Crystel"), Ui("Tips"), Ui("FreeBtn")}));
+    for (int i = 1; i <= 4; ++i) store.Add(Ui(Numbered("BuyPack", i, 1)));
+    for (int i = 0; i < 4; ++i) store.Add(Ui(Numbered("ExchangeForGold", i, 1)));
+    Node wardrobe = Off(Ui("ParachutePanel", {Ui("ParachuteMesh"), Ui("Tabs"), Ui("Texts"), Ui("Background")}));
+    for (auto& b : Several("Buy_Btn", 2)) wardrobe.Add(std::move(b));
+    for (auto& b : Several("Using_Btn", 2)) wardrobe.Add(std::move(b));
+    Node hero = Off(Ui("HeroSkinPanel", {Ui("PropertiesPanel"), Ui("HeroImage"), Ui("HeroText")}));
+    for (int i = 6; i <= 11; ++i) hero.Add(Ui(Numbered("ShowHeroButton", i, 2)));
+    Node account = Off(Ui("AccountPanel", {Ui("LoginObj", {Ui("LoginUserId"), Ui("LoginPassword"), Ui("LoginTipText"),
+                                                           Ui("ShowPasswordToggle"), Ui("LoginButton"), Ui("GuestButton"),
+                                                           Ui("ToRegisterButton")}),
+                                           Off(Ui("RegisterObj", {Ui("RegisterUserId"), Ui("RegisterPassword"),
+                                                                  Ui("RegisterPasswordConfirm"), Off(Ui("RegisterTipText")),
+                                                                  Ui("RegisterButton"), Ui("ToLoginButton")})),
+                                           Ui("CloseButton")}));
+    // The system panel and the pages the host and the buttons reach by name.
+    Node system = Ui("TotalSystemPanel", {std::move(lobby), Off(Ui("GetGoldPanel")), std::move(store),
+                                          Off(Ui("SourcePanel", {Ui("Money"), Ui("FirstCount"), Ui("KillSource"), Ui("AllSource")})),
+                                          std::move(wardrobe), std::move(hero), Off(Ui("FreeRolePanel")),
+                                          Off(Ui("DisconnectPanel", {Ui("Text"), Ui("OkButton")})),
+                                          Off(Ui("PlayerInfoPanel", {Ui("UserNameText"), Ui("OkButton")})),
+                                          std::move(account)});
+    Node canvas = Canvas("Canvas");
+    canvas.Add(std::move(system)).Add(Off(Ui("LoadingPanel"))).Add(Ui("PromoButton", {Ui("ButtonCloseWeb"), Ui("ButtonWebImage")}));
+    out.push_back(std::move(canvas));
+
+    // Where the menu shows the characters and their mounts.
+    Node showcase("Showcase");
+    showcase.Add(Node("PlayerPos")).Add(Node("PlayerPos2").At(Vec3(-2, 0, 0))).Add(Node("PlayerPos3").At(Vec3(2, 0, 0)));
+    showcase.Add(Node("PlayerPos4").At(Vec3(0, 0, 2))).Add(Node("HideChara")).Add(Node("HideCharaSummon"));
+    for (int i = 0; i < 6; ++i) showcase.Add(Node(Numbered("HeroSummon", i, 1)));
+    out.push_back(std::move(showcase));
+    return out;
+}
+
+Node LoadingCanvas() {
+    Node canvas = Canvas("Canvas");
+    // The host reaches the loader by this name.
+    canvas.Add(Ui("LoadMain", {Ui("LoadSlider"), Ui("LoadText"), Off(Ui("OfflineText"))}));
+    return canvas;
+}
+
+Node ToBeginCanvas() {
+    Node canvas = Canvas("Canvas");
+    canvas.Add(Ui("LoadBegin", {Ui("LoadSlider"), Ui("LoadingIntText")}));
+    return canvas;
+}
+
+Node MatchHud(bool online) {
+    auto weaponGroup = [](int k) { return Ui(Numbered("WeaponGroup", k, 2), {Ui(Numbered("Weapon", k, 2))}); };
+    // The on-foot controls come up when the local player stands in the world.
+    Node onFoot = Off(Ui("PlayerPanel", {Ui("Joystick"), Ui("JumpBtn"), Ui("FastBtn"), Ui("LookAroundBtn"),
+                                         Ui("FireBtn", {Ui("FireColdIma")}), Ui("AimBtn"), Ui("CrouchBtn"), Ui("CrawlBtn"),
+                                         Ui("AutoMovesBtn"), Ui("SummonBtn", {Ui("SummonClodDown")}), Ui("ReloadBtn"),
+                                         weaponGroup(1), weaponGroup(2), weaponGroup(3),
+                                         Ui("MedicalGroup", {Ui("MedicalColdIma")}), Ui("AgentiaGroup", {Ui("AgentiaColdIma")}),
+                                         Ui("AutoFire", {Ui("ToggleOff")}), Ui("LinMin")}));
+    // The pick list: row 0's third ancestor is the list panel; each row has its pick button.
+    Node rows = Ui("ItemList");
+    for (int r = 0; r < 3; ++r)
+        rows.Add(Ui(Numbered("Row", r, 1), {Ui("Icon"), Ui("Name"), Ui("Detail"), Ui(Numbered("Pick", r, 1))}));
+    Node pickList = Off(Ui("PickListPanel", {Ui("PickRect", {std::move(rows)})}));
+    Node status = Ui("Status", {Ui("PlayerHpSlider")});
+    for (const char* s : {"ArImg", "HlImg", "MeImg", "AgImg", "NoneArImg", "NoneHlImg", "NoneMeImg", "NoneAgImg"}) status.Add(Ui(s));
+    for (auto& n : Several("SelectImg", 3)) status.Add(std::move(n));
+    // Sound direction arrows: templates under a container the minimap turns; copies go beside it.
+    Node soundDirs = Ui("SoundDirs");
+    for (auto& n : Several("SoundDir", 4, true)) soundDirs.Add(std::move(n));
+    Node miniMap = Ui("MiniMap", {std::move(soundDirs)});
+    Node hurt = Ui("HurtArrows");
+    for (auto& n : Several("HurtArrow", 4, true)) hurt.Add(std::move(n));
+    Node death = Off(Ui("DeathPanel", {Ui("EndTips"), Ui("Diamond"), Ui(online ? "OnlineEndAdsBtom" : "OfflineEndAdsBtom"),
+                                       Ui("PlayAgainButton"), Ui("BackButton"), Ui("VideoButton")}));
+    for (auto& n : Several("ResultText", 8)) death.Add(std::move(n));
+
+    Node canvas = Canvas("HUDCanvas");
+    canvas.Add(std::move(onFoot))
+        .Add(Off(Ui("Aim")))
+        .Add(Off(Ui("AimPanel", {Ui("AimImage")})))
+        .Add(Off(Ui("LeaveButton")))
+        .Add(Off(Ui("DriveBtn")))
+        .Add(Off(Ui("DrivePanel", {Ui("EndDriveBtn"), Ui("TankFireBtn"), Ui("CarHP"), Off(Ui("DangerNotice"))})))
+        .Add(Off(Ui("InPosion")))
+        .Add(Ui("TopBar", {Ui("AliveText"), Ui("KillText"), Ui("WaitTimeText"), Ui("WaitCaption")}))
+        .Add(std::move(status))
+        .Add(Off(Ui("KillReportFrame", {Ui("KillReport")})))
+        .Add(Off(Ui("ParadropFrame", {Ui("ParadropText")})))
+        .Add(Off(Ui("BombFrame", {Ui("BombText")})))
+        .Add(std::move(pickList))
+        .Add(Off(Ui("PickButton")))
+        .Add(Ui("AimPointIcons", {Ui("AimPointIcon0"), Ui("AimPointIcon1")}))
+        .Add(std::move(miniMap))
+        .Add(std::move(hurt))
+        .Add(Off(Ui("HitDamage")))
+        .Add(Off(Ui("LookAround")))
+        .Add(Ui("AutoFireTimer", {Ui("TimerImg")}))
+        .Add(std::move(death))
+        .Add(Off(Ui("SpectatingPanel")));
+    return canvas;
+}
+
+std::vector<Node> MatchCameras(bool match) {
+    std::vector<Node> out;
+    Node main = Camera("Main Camera", Component("Camera", {{"fieldOfView", kFieldOfView}, {"farClipPlane", kFarClip}}));
+    main.Tag("MainCamera");
+    // The orbit's origin, which the player camera moves to keep the look point in view.
+    main.Add(Node("CamOrigin"));
+    if (match) main.Add(Camera("Occlusion Camera", Component("Camera", {{"fieldOfView", kFieldOfView}, {"farClipPlane", kFarClip}})));
+    out.push_back(std::move(main));
+    Node map = Camera("MapCamera", Component("Camera", {{"orthographic", true}, {"orthographicSize", kMapOrthoSize}}));
+    map.At(Vec3(0, kMapCameraHeight, 0)).Rotated(Vec3(90, 0, 0)).Add(Node("DirIcon"));
+    out.push_back(std::move(map));
+    // The look point before the jump: the view of the plane.
+    out.push_back(Camera("TargetCamera", Component("Camera", {{"fieldOfView", kFieldOfView}})));
+    if (match) {
+        out.push_back(Node("PlayerConvas"));
+        out.push_back(Node("WuXiao"));
+        out.push_back(Node("MapLine"));
+    }
+    return out;
+}
+
+}  // namespace cf::scenegen

@@ -1,0 +1,24 @@
+#pragma once
+// Screens, cameras and the service objects of the scenes: the start-up objects kept across
+// loads, the menu, the loading screens, the match HUD, the match cameras and followers.
+#include <string_view>
+#include <vector>
+
+#include "tools/scenegen/node.h"
+
+namespace cf::scenegen {
+
+// The long-lived objects the start-up scene creates once and keeps across every load.
+std::vector<Node> StartUpObjects();
+// The service objects a scene holds, by name (one object per service).
+std::vector<Node> Services(std::initializer_list<std::string_view> names);
+std::vector<Node> MenuObjects();
+Node LoadingCanvas();
+Node ToBeginCanvas();
+// The HUD canvas of the waiting and match scenes.
+Node MatchHud(bool online);
+// Main camera with the player camera; map camera; in the match scenes also the see-through
+// camera and the followers of the local player.
+std::vector<Node> MatchCameras(bool match);
+
+}  // namespace cf::scenegen

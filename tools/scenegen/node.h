@@ -1,0 +1,81 @@
+#pragma once
+// Scene and template objects as the generator builds them, and the one JSON layout that
+// every generated file is written in.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+namespace cf::scenegen {
+
+// Keys keep the order the generator gives them, so an object reads name, tag, layer, pose,
+// components, children.
+using Json = nlohmann::ordered_json;
+using Vec3 = glm::dvec3;
+
+// Poses and sizes go to the files at a tenth of a millimetre, so arithmetic noise never
+// reaches them and the same input always gives the same bytes.
+double Round(double v);
+Json Vector(const Vec3& v);
+// A reference to another object of the same file, by its path from the file's top level
+// (in a template: from the template's root).
+Json Ref(const std::string& path);
+// A component entry; fields follow in the order given.
+Json Component(std::string_view type, Json fields = Json::object());
+
+// "Pos" + 7 with 3 digits -> "Pos007".
+std::string Numbered(std::string_view prefix, int n, int digits);
+
+class Node {
+public:
+    explicit Node(std::string name);
+    // An entry that copies a template, with its own name and pose.
+    static Node Copy(std::string templatePath, std::string name);
+
+    Node& Tag(std::string tag);
+    Node& Layer(std::string layerName);
+    Node& At(const Vec3& position);
+    Node& Rotated(const Vec3& eulerDegrees);
+    Node& Yaw(double degrees);
+    Node& Scaled(const Vec3& scale);
+    Node& Scaled(double uniform) { return Scaled(Vec3(uniform)); }
+    Node& Hidden();
+    // Survives scene loads.
+    Node& Kept();
+    Node& With(Json component);
+    // A component of a module that may not be in the tree yet (see modules.h).
+    Node& WithIf(bool moduleThere, Json component) { return moduleThere ? With(std::move(component)) : *this; }
+    Node& Add(Node child);
+    Node& AddAll(std::vector<Node> children);
+
+    const std::string& name() const { return name_; }
+    const std::vector<Node>& children() const { return children_; }
+    Json ToJson() const;
+
+private:
+    std::string name_;
+    std::string template_;
+    std::string tag_;
+    std::string layer_;
+    bool active_ = true;
+    bool keep_ = false;
+    std::optional<Vec3> position_, rotation_, scale_;
+    std::vector<Json> components_;
+    std::vector<Node> children_;
+};
+
+// Named empty objects at world points, as children of a group placed at `origin` (their
+// local positions are the points minus the origin): way points, spawn points, markers.
+Node PointGroup(std::string name, std::string_view prefix, const std::vector<Vec3>& points, const Vec3& origin = Vec3(0.0),
+                int digits = 2);
+
+Json SceneFile(std::string_view name, const std::vector<Node>& roots);
+
+// Indented JSON in which every value that fits on one short line is written on one line,
+// so a list of objects reads one object a line. Ends with a line feed.
+std::string Format(const Json& j);
+
+}  // namespace cf::scenegen
