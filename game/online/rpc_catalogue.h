@@ -334,19 +334,30 @@ inline constexpr auto kReceivers = [] {
 
 constexpr std::span<const Receiver> Receivers() { return kReceivers; }
 
-// The row of a receiver that has no overload (for one that has, the first of its rows).
-constexpr const Receiver* Row(std::string_view klass, std::string_view method) {
-    for (const Receiver& r : kReceivers) {
-        if (r.klass == klass && r.method == method) return &r;
+// The position in kReceivers of a receiver that has no overload (for one that has, of its
+// first row), or -1. Constant expressions compare these rather than pointers: some
+// compilers cannot compare a pointer into the table with null at compile time.
+constexpr int RowIndex(std::string_view klass, std::string_view method) {
+    for (std::size_t i = 0; i < kReceivers.size(); ++i) {
+        if (kReceivers[i].klass == klass && kReceivers[i].method == method) return static_cast<int>(i);
     }
-    return nullptr;
+    return -1;
 }
-// The row of one overload, by its argument types.
-constexpr const Receiver* Row(std::string_view klass, std::string_view method, std::span<const ValueType> types) {
-    for (const Receiver& r : kReceivers) {
-        if (r.klass == klass && r.method == method && r.Takes(types)) return &r;
+// The position of one overload, by its argument types, or -1.
+constexpr int RowIndex(std::string_view klass, std::string_view method, std::span<const ValueType> types) {
+    for (std::size_t i = 0; i < kReceivers.size(); ++i) {
+        const Receiver& r = kReceivers[i];
+        if (r.klass == klass && r.method == method && r.Takes(types)) return static_cast<int>(i);
     }
-    return nullptr;
+    return -1;
+}
+constexpr const Receiver* Row(std::string_view klass, std::string_view method) {
+    int i = RowIndex(klass, method);
+    return i < 0 ? nullptr : &kReceivers[static_cast<std::size_t>(i)];
+}
+constexpr const Receiver* Row(std::string_view klass, std::string_view method, std::span<const ValueType> types) {
+    int i = RowIndex(klass, method, types);
+    return i < 0 ? nullptr : &kReceivers[static_cast<std::size_t>(i)];
 }
 
 // ---- Templates and scene views ----
@@ -433,13 +444,13 @@ enum class Binding : uint8_t { Matches, NoSuchReceiver, NotAWireType, TypesDiffe
 template <auto Member>
 consteval Binding Bind(std::string_view klass, std::string_view method) {
     constexpr auto params = detail::MemberParams<decltype(Member)>::types;
-    if (Row(klass, method) == nullptr) return Binding::NoSuchReceiver;
+    if (RowIndex(klass, method) < 0) return Binding::NoSuchReceiver;
     std::array<ValueType, params.size()> types{};
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (!params[i]) return Binding::NotAWireType;
         types[i] = *params[i];
     }
-    return Row(klass, method, types) ? Binding::Matches : Binding::TypesDiffer;
+    return RowIndex(klass, method, types) >= 0 ? Binding::Matches : Binding::TypesDiffer;
 }
 
 // Fails the build unless `Member` is the receiver `klass.method` of the catalogue with the

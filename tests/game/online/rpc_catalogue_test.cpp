@@ -439,7 +439,8 @@ TEST(RpcCatalogue, RowLookupIsAConstantExpression) {
     constexpr const game::rpc::Receiver* row = game::rpc::Row("PlayerMoveControl", "UpdateHP");
     static_assert(row->rule == cf::rooms::SenderRule::Owner && row->arity == 4);
     constexpr std::array<ValueType, 1> one_float = {ValueType::Float};
-    static_assert(game::rpc::Row("PlayerMoveControl", "TakeDamage", one_float) == nullptr);
+    static_assert(game::rpc::RowIndex("PlayerMoveControl", "TakeDamage", one_float) < 0);
+    EXPECT_EQ(game::rpc::Row("PlayerMoveControl", "TakeDamage", one_float), nullptr);
     static_assert(game::rpc::Row("CarControll", "UpdateHP", one_float)->rule == cf::rooms::SenderRule::Any);
     static_assert(game::rpc::Row("ShopShow", "selectHelmet")->SentTo(cf::rooms::TargetGroup::AllBuffered));
     standin::DeclareReceivers();
