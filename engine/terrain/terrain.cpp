@@ -309,8 +309,10 @@ Terrain loadTerrain(const std::filesystem::path& headerFile) {
     {
         auto path = r.payload(folder, r.at(sp, "splat", "file"), "splat.file");
         auto bytes = readFile(path);
+        static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
         int w = 0, h = 0, comp = 0;
-        if (bytes.size() > static_cast<std::size_t>(1 << 30) ||
+        if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin()) ||
+            bytes.size() > static_cast<std::size_t>(1 << 30) ||
             !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp))
             throw TerrainError(path.string() + ": not a readable PNG");
         if (w != splatRes[0] || h != splatRes[1])
