@@ -4,6 +4,7 @@
 
 #include "engine/core/content.h"
 #include "engine/core/world.h"
+#include "engine/math/rotation.h"
 
 namespace cf {
 
@@ -104,9 +105,7 @@ std::string FieldCodec<glm::quat>::Read(const nlohmann::json& j, glm::quat& out,
     glm::vec3 e;
     auto err = FloatArrayCodec<3>::Read(j, &e.x, "Euler degrees [x, y, z]");
     if (!err.empty()) return err;
-    constexpr float kDeg = 3.14159265358979323846f / 180.0f;
-    out = glm::angleAxis(e.y * kDeg, glm::vec3(0, 1, 0)) * glm::angleAxis(e.x * kDeg, glm::vec3(1, 0, 0)) *
-          glm::angleAxis(e.z * kDeg, glm::vec3(0, 0, 1));
+    out = Euler(e);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/object.h"
+#include "engine/math/rotation.h"
 
 namespace cf {
 
@@ -13,35 +14,8 @@ namespace {
 
 constexpr float kDeg = 3.14159265358979323846f / 180.0f;
 
-// Roll (Z) first, then pitch (X), then yaw (Y).
-glm::quat FromEuler(const glm::vec3& d) {
-    return glm::angleAxis(d.y * kDeg, glm::vec3(0, 1, 0)) * glm::angleAxis(d.x * kDeg, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(d.z * kDeg, glm::vec3(0, 0, 1));
-}
-
-float Wrap360(float a) {
-    float r = std::fmod(a, 360.0f);
-    if (r < 0) r += 360.0f;
-    if (r >= 360.0f) r -= 360.0f;
-    return r;
-}
-
-glm::vec3 ToEuler(const glm::quat& q) {
-    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    auto R = [&](int r, int c) { return m[c][r]; };
-    float sx = -R(1, 2);
-    sx = std::fmax(-1.0f, std::fmin(1.0f, sx));
-    float x = std::asin(sx);
-    float y, z;
-    if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(R(0, 2), R(2, 2));
-        z = std::atan2(R(1, 0), R(1, 1));
-    } else {
-        y = std::atan2(-R(2, 0), R(0, 0));
-        z = 0;
-    }
-    return {Wrap360(x / kDeg), Wrap360(y / kDeg), Wrap360(z / kDeg)};
-}
+glm::quat FromEuler(const glm::vec3& d) { return Euler(d); }
+glm::vec3 ToEuler(const glm::quat& q) { return EulerAngles(q); }
 
 }  // namespace
 
@@ -148,15 +122,9 @@ void Transform::Translate(const glm::vec3& d, Space space) {
 }
 
 void Transform::LookAt(const glm::vec3& point, const glm::vec3& worldUp) {
-    glm::vec3 f = point - position();
+    const glm::vec3 f = point - position();
     if (glm::dot(f, f) < 1e-12f) return;
-    f = glm::normalize(f);
-    glm::vec3 up = worldUp;
-    if (std::fabs(glm::dot(f, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
-    // Columns are the rotated right, up and forward axes of a left-handed frame.
-    const glm::vec3 r = glm::normalize(glm::cross(up, f));
-    const glm::vec3 u = glm::cross(f, r);
-    SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
+    SetRotation(LookRotation(f, worldUp));
 }
 
 }  // namespace cf

@@ -10,6 +10,7 @@
 
 #include "engine/core/content.h"
 #include "engine/core/scene_loader.h"
+#include "engine/settings/stored_settings.h"
 
 namespace cf {
 
@@ -40,7 +41,7 @@ World::Scope::~Scope() { gCurrent = previous_; }
 
 World::World() : World(Options{}) {}
 
-World::World(Options options) : options_(std::move(options)) {
+World::World(Options options) : options_(std::move(options)), random_(options_.seed) {
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
     console->set_pattern(options_.name == "world" ? "[%n] %^%l%$: %v" : "[" + options_.name + " %n] %^%l%$: %v");
     sinks_.push_back(console);
@@ -61,6 +62,7 @@ World::~World() {
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) (*it)->pendingDestroy_ = true;
     services_.clear();
     objects_.clear();
+    if (settings_) settings_->EndFrame();
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -104,6 +106,12 @@ GameObject& World::Instantiate(std::string_view path, const glm::vec3& position,
                                GameObject* parent) {
     SceneLoader loader(*this, std::string(path));
     return loader.InstantiateTemplate(path, parent, &position, &rotation);
+}
+
+GameObject& World::InstantiateWith(std::string_view path, const glm::vec3& position, const glm::quat& rotation,
+                                   const std::function<void(GameObject&)>& prepare) {
+    SceneLoader loader(*this, std::string(path));
+    return loader.InstantiateTemplate(path, nullptr, &position, &rotation, prepare);
 }
 
 bool World::HasTemplate(std::string_view path) const { return content_->HasTemplate(path); }
@@ -281,26 +289,23 @@ void World::FinishDestroy() {
                    objects_.end());
 }
 
-GameObject* World::Find(std::string_view name) {
+GameObject* World::FindFirst(const std::function<bool(GameObject&)>& match) {
     for (auto* r : roots_) {
         GameObject* found = nullptr;
         r->Walk([&](GameObject& o) {
-            if (!found && o.name() == name) found = &o;
+            if (!found && match(o)) found = &o;
         }, true);
         if (found) return found;
     }
     return nullptr;
 }
 
+GameObject* World::Find(std::string_view name) {
+    return FindFirst([&](GameObject& o) { return o.name() == name; });
+}
+
 GameObject* World::FindWithTag(std::string_view tag) {
-    for (auto* r : roots_) {
-        GameObject* found = nullptr;
-        r->Walk([&](GameObject& o) {
-            if (!found && o.tag() == tag) found = &o;
-        }, true);
-        if (found) return found;
-    }
-    return nullptr;
+    return FindFirst([&](GameObject& o) { return o.tag() == tag; });
 }
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) {
@@ -346,6 +351,18 @@ void World::Frame(float dt) {
     FinishDestroy();
     ApplySceneChange();
     for (auto& [t, s] : services_) s->OnFrameEnd();
+    // Every stored value written in this frame is on disk before the next one starts.
+    if (settings_) settings_->EndFrame();
+}
+
+StoredSettings& World::settings() {
+    if (!settings_) settings_ = StoredSettings::InMemory(std::shared_ptr<spdlog::logger>(&Log("settings"), [](auto*) {}));
+    return *settings_;
+}
+
+void World::SetSettings(std::unique_ptr<StoredSettings> s) {
+    if (settings_) settings_->EndFrame();
+    settings_ = std::move(s);
 }
 
 void World::RunFrames(int n, float dt) {
@@ -470,31 +487,33 @@ StepHandle World::StartStep(Component& c, Step step) {
         return {};
     }
     steps_.push_back(RunningStep{nextStepId_++, Ref<Component>(&c), c.object_, h});
-    const std::uint64_t id = steps_.back().id;
+    const std::size_t index = steps_.size() - 1;
+    const std::uint64_t id = steps_[index].id;
     // The step runs to its first wait before the start returns.
-    auto& rs = steps_.back();
-    if (!ResumeOne(rs)) {
-        auto it = std::find_if(steps_.begin(), steps_.end(), [id](const RunningStep& s) { return s.id == id; });
-        if (it != steps_.end()) {
-            if (it->handle) it->handle.destroy();
-            steps_.erase(it);
-        }
+    if (!ResumeOne(index)) {
+        EndStep(index);
         return {};
     }
     return StepHandle{id};
 }
 
-bool World::ResumeOne(RunningStep& s) {
-    Step::Handle h = s.handle;
-    const std::uint64_t id = s.id;
-    Component* owner = s.owner.get();
+void World::EndStep(std::size_t index) {
+    // Records are only appended while steps run; ended ones are swept after a pass.
+    auto& s = steps_[index];
+    if (s.handle) s.handle.destroy();
+    s.handle = {};
+    s.owner.reset();
+    stepsToSweep_ = true;
+}
+
+bool World::ResumeOne(std::size_t index) {
+    Step::Handle h = steps_[index].handle;
+    Component* owner = steps_[index].owner.get();
     const std::uint64_t outer = resumingId_;
-    resumingId_ = id;
+    resumingId_ = steps_[index].id;
     h.resume();
     resumingId_ = outer;
-    // The vector may have grown while the step ran: find the record again.
-    auto it = std::find_if(steps_.begin(), steps_.end(), [id](const RunningStep& r) { return r.id == id; });
-    if (it == steps_.end()) return false;
+    RunningStep& s = steps_[index];  // the vector may have grown while the step ran
     if (h.promise().error) {
         try {
             std::rethrow_exception(h.promise().error);
@@ -505,30 +524,30 @@ bool World::ResumeOne(RunningStep& s) {
         }
         return false;
     }
-    if (h.done() || !it->owner) return false;
+    if (h.done() || !s.owner) return false;
     auto& p = h.promise();
     if (p.kind == WaitKind::Scaled && p.amount <= 0) p.kind = WaitKind::NextFrame;
     switch (p.kind) {
-        case WaitKind::Scaled: it->wakeAt = time_.time + p.amount; break;
-        case WaitKind::Unscaled: it->wakeAt = time_.unscaledTime + p.amount; break;
-        case WaitKind::NextFrame: it->readyFrame = time_.frameCount; break;
-        case WaitKind::PhysicsStep: it->readyPhysics = time_.physicsStepCount; break;
+        case WaitKind::Scaled: s.wakeAt = time_.time + p.amount; break;
+        case WaitKind::Unscaled: s.wakeAt = time_.unscaledTime + p.amount; break;
+        case WaitKind::NextFrame: s.readyFrame = time_.frameCount; break;
+        case WaitKind::PhysicsStep: s.readyPhysics = time_.physicsStepCount; break;
         default: break;
     }
     return true;
 }
 
 void World::ResumeSteps(WaitKind phase) {
-    if (steps_.empty()) return;
-    std::vector<std::uint64_t> ready;
-    std::vector<std::uint64_t> finished;
-    for (const auto& s : steps_) {
+    const std::size_t n = steps_.size();  // steps started during the pass wait for the next one
+    ++stepPassDepth_;
+    for (std::size_t i = 0; i < n; ++i) {
+        RunningStep& s = steps_[i];
         if (!s.handle) continue;
-        if (!s.owner && s.id != resumingId_) {
-            finished.push_back(s.id);
+        if (!s.owner || !s.object->activeInHierarchy_) {
+            if (s.id != resumingId_) EndStep(i);
             continue;
         }
-        const auto& p = s.handle.promise();
+        auto& p = s.handle.promise();
         bool go = false;
         if (phase == WaitKind::PhysicsStep) {
             go = p.kind == WaitKind::PhysicsStep && time_.physicsStepCount > s.readyPhysics;
@@ -539,34 +558,27 @@ void World::ResumeSteps(WaitKind phase) {
                 case WaitKind::NextFrame: go = time_.frameCount > s.readyFrame; break;
                 case WaitKind::Scaled: go = time_.time + 1e-9 >= s.wakeAt; break;
                 case WaitKind::Unscaled: go = time_.unscaledTime + 1e-9 >= s.wakeAt; break;
-                case WaitKind::Until: go = true; break;  // tested below, on the main thread
+                case WaitKind::Until: {
+                    Component* owner = s.owner.get();
+                    auto cond = p.until;
+                    Guard(owner, "step condition", [&] { go = cond ? cond() : true; });
+                    break;
+                }
                 default: break;
             }
         }
-        if (go) ready.push_back(s.id);
+        if (go && steps_[i].handle && !ResumeOne(i)) EndStep(i);
     }
-    for (auto id : ready) {
-        auto it = std::find_if(steps_.begin(), steps_.end(), [id](const RunningStep& s) { return s.id == id; });
-        if (it == steps_.end() || !it->handle) continue;
-        Component* owner = it->owner.get();
-        if (!owner || !it->object->activeInHierarchy_) {
-            finished.push_back(id);
-            continue;
-        }
-        auto& p = it->handle.promise();
-        if (p.kind == WaitKind::Until) {
-            bool done = false;
-            Guard(owner, "step condition", [&] { done = p.until ? p.until() : true; });
-            if (!done) continue;
-        }
-        if (!ResumeOne(*it)) finished.push_back(id);
+    if (--stepPassDepth_ == 0 && stepsToSweep_) {
+        steps_.erase(std::remove_if(steps_.begin(), steps_.end(), [](const RunningStep& r) { return !r.handle; }),
+                     steps_.end());
+        stepsToSweep_ = false;
     }
-    for (auto id : finished) {
-        auto it = std::find_if(steps_.begin(), steps_.end(), [id](const RunningStep& s) { return s.id == id; });
-        if (it == steps_.end()) continue;
-        if (it->handle) it->handle.destroy();
-        steps_.erase(it);
-    }
+}
+
+std::size_t World::runningSteps() const {
+    return static_cast<std::size_t>(
+        std::count_if(steps_.begin(), steps_.end(), [](const RunningStep& r) { return r.handle && r.owner; }));
 }
 
 void World::StopStep(StepHandle h) {

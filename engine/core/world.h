@@ -21,8 +21,11 @@
 #include "engine/core/object.h"
 #include "engine/core/step.h"
 #include "engine/core/type.h"
+#include "engine/math/random.h"
 
 namespace cf {
+
+class StoredSettings;
 
 class Content;
 class SceneLoader;
@@ -95,6 +98,10 @@ public:
     GameObject& Instantiate(std::string_view resourcePath, GameObject* parent = nullptr);
     GameObject& Instantiate(std::string_view resourcePath, const glm::vec3& position, const glm::quat& rotation,
                             GameObject* parent = nullptr);
+    // As above, with a step that runs on the built copy before anything of it is created or
+    // enabled (a network view learns its id and owner there).
+    GameObject& InstantiateWith(std::string_view resourcePath, const glm::vec3& position, const glm::quat& rotation,
+                                const std::function<void(GameObject&)>& prepare);
     bool HasTemplate(std::string_view resourcePath) const;
     // Destruction is carried out at the end of the frame (or after a delay in scaled
     // seconds); until then the object stays readable. A second call is harmless.
@@ -104,6 +111,8 @@ public:
 
     GameObject* Find(std::string_view name);
     GameObject* FindWithTag(std::string_view tag);
+    // The first active object, in hierarchy order, that matches.
+    GameObject* FindFirst(const std::function<bool(GameObject&)>& match);
     std::vector<GameObject*> FindAllWithTag(std::string_view tag);
     template <class T>
     T* FindComponentOfType();
@@ -146,7 +155,7 @@ public:
     StepHandle StartStep(Component& c, Step step);
     void StopStep(StepHandle h);
     void StopSteps(Component& c);
-    std::size_t runningSteps() const { return steps_.size(); }
+    std::size_t runningSteps() const;
     std::size_t pendingCalls() const { return calls_.size(); }
 
     // --- services of the engine modules, created on first use
@@ -154,6 +163,12 @@ public:
     S& Service();
     template <class S>
     S* FindService() const;
+
+    // --- the world's one seeded random source and its stored settings
+    Random& random() { return random_; }
+    // The stored settings; an in-memory store until the program opens a profile.
+    StoredSettings& settings();
+    void SetSettings(std::unique_ptr<StoredSettings> s);
 
     // --- per-world single-instance slots
     template <class T>
@@ -174,6 +189,14 @@ public:
     void Guard(const Component* c, std::string_view what, F&& f);
 
     void NotifyFocus(bool focused);
+
+    // The application asked to end (the quit call, or the end of a headless match).
+    void RequestQuit(int exitCode = 0) {
+        quitRequested_ = true;
+        exitCode_ = exitCode;
+    }
+    bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
 
 private:
     friend class GameObject;
@@ -210,7 +233,8 @@ private:
     void RunPhysicsStep();
     void RunCalls();
     void ResumeSteps(WaitKind phase);
-    bool ResumeOne(RunningStep& s);
+    bool ResumeOne(std::size_t index);
+    void EndStep(std::size_t index);
     void FinishDestroy();
     void DestroyTree(GameObject& obj);
     void ApplySceneChange();
@@ -233,6 +257,8 @@ private:
     std::vector<RunningStep> steps_;
     std::uint64_t nextStepId_ = 1;
     std::uint64_t resumingId_ = 0;
+    int stepPassDepth_ = 0;
+    bool stepsToSweep_ = false;
     double physicsStart_ = 0;
 
     std::vector<std::string> sceneList_;
@@ -250,6 +276,10 @@ private:
     std::vector<spdlog::sink_ptr> sinks_;
     std::vector<std::string> captured_;
     bool capture_ = false;
+    Random random_;
+    std::unique_ptr<StoredSettings> settings_;
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
 };
 
 // The single instance of a manager class in the current world: `Instance` and its
