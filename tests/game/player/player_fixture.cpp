@@ -1,0 +1,117 @@
+#include "tests/game/player/player_fixture.h"
+
+#include <cmath>
+
+#include "game/hud/match_hud_panel.h"
+
+namespace game::test {
+
+std::string PlayerTemplate(const std::string& name, const char* type, bool networked) {
+    std::string views = networked ? R"(, {"type": "NetworkView"})" : "";
+    return R"({"name": ")" + name + R"(", "tag": "Player",
+        "components": [
+            {"type": ")" + type + R"(", "moveSpeed": 5, "jumpSpeed": 0.1, "fallSpeed": 20, "y": 45,
+             "StandPos": {"ref": "StandPos"}, "CrouchPos": {"ref": "CrouchPos"},
+             "CrawlPos": {"ref": "CrawlPos"}, "ParachutePos": {"ref": "ParachutePos"},
+             "weapons": [{"ref": "Body/Hand/Fists"}, {"ref": "Body/Hand/Pistol"}],
+             "BackWapons": [{"ref": "Body/Back/Fists"}, {"ref": "Body/Back/Pistol"}]},
+            {"type": "CharacterController"}, {"type": "Animator"})" + views + R"(],
+        "children": [
+            {"name": "Body", "children": [
+                {"name": "Hand", "children": [{"name": "Fists"}, {"name": "Pistol"}]},
+                {"name": "Back", "children": [{"name": "Fists", "active": false}, {"name": "Pistol", "active": false}]}]},
+            {"name": "LookPos", "tag": "LookPos", "position": [0, 1.6, 0]},
+            {"name": "StandPos", "position": [0, 1.6, 0]},
+            {"name": "CrouchPos", "position": [0, 1.0, 0]},
+            {"name": "CrawlPos", "position": [0, 0.4, 0]},
+            {"name": "ParachutePos", "position": [0, 3, 0]}]})";
+}
+
+std::string MatchScene(Mode mode) {
+    const bool online = mode == Mode::Online;
+    const std::string controller =
+        online ? R"({"type": "OnlineControlSyem", "playerPrefabs": ["PlayerPrefab/Player01"], )"
+               : R"({"type": "OfflineMatchController", "playerPrefabs": ["PlayerPrefab/Player01Offline"], )";
+    const std::string view = online ? R"(, {"type": "NetworkView", "viewId": 1})" : "";
+    return R"({"objects": [
+        {"name": "Ground", "layer": 15, "position": [0, 30, 0], "components": [{"type": "GroundPlane"}]},
+        {"name": "Environment", "components": [
+            {"type": "TerrainManager", "seaLevelAltitude": 27}, {"type": "LODManager", "LodState": false}]},
+        {"name": "MainCamera", "components": [{"type": "Camera"}, {"type": "PlayerCamera"}]},
+        {"name": "Hud", "components": [{"type": "MatchHudPanel",
+            "AutoMovesBtn": {"ref": "Hud/Auto"}, "CrouchBtn": {"ref": "Hud/Crouch"}, "CrawlBtn": {"ref": "Hud/Crawl"},
+            "playerPanel": {"ref": "Hud/Panel"}, "aim": {"ref": "Hud/Aim"}, "leaveButton": {"ref": "Hud/Leave"},
+            "inPosion": {"ref": "Hud/Poison"}, "killText": {"ref": "Hud/Kills"}, "aliveText": {"ref": "Hud/Alive"},
+            "playerHpSlider": {"ref": "Hud/Health"}}],
+         "children": [
+            {"name": "Auto", "components": [{"type": "Image"}, {"type": "Button"}]},
+            {"name": "Crouch", "components": [{"type": "Image"}, {"type": "Button"}]},
+            {"name": "Crawl", "components": [{"type": "Image"}, {"type": "Button"}]},
+            {"name": "Panel", "active": false}, {"name": "Aim", "active": false}, {"name": "Leave"},
+            {"name": "Poison", "active": false},
+            {"name": "Kills", "components": [{"type": "Text"}]}, {"name": "Alive", "components": [{"type": "Text"}]},
+            {"name": "Health", "components": [{"type": "Slider"}]}]},
+        {"name": "Safe", "position": [0, 30, 0],
+         "components": [{"type": "SafeArea", "centerPoint": {"ref": "Safe/Center"}, "edgePoint": {"ref": "Safe/Edge"}}],
+         "children": [{"name": "Marker", "active": false}, {"name": "Center"}, {"name": "Edge", "position": [100, 0, 0]}]},
+        {"name": "Fog", "components": [{"type": "WuXiaoControl"}]},
+        {"name": "MiniMap", "components": [{"type": "MiniMapCamera"}]},
+        {"name": "Line", "components": [{"type": "MapLine"}]},
+        {"name": "Relay", "components": [{"type": "GameControlReceiver"}]},
+        {"name": "Circle", "active": false},
+        {"name": "Plane", "position": [0, 300, 0], "children": [{"name": "PlayerCreatPos"}]},
+        {"name": "Match", "components": [)" + controller +
+           R"("targetCamera": {"ref": "MainCamera"}, "playerPos": {"ref": "Plane/PlayerCreatPos"},
+            "duQuan": {"ref": "Circle"}})" + view + R"(]}]})";
+}
+
+PlayerWorld::PlayerWorld(Mode m, std::uint64_t seed) : w(seed), mode(m) {
+    RegisterGameTypes(w->content());
+    w->content().AddTemplate("PlayerPrefab/Player01", PlayerTemplate("Player01", "PlayerMoveControl", true));
+    w->content().AddTemplate("PlayerPrefab/Player01Offline",
+                             PlayerTemplate("Player01Offline", "PlayerMoveControlOffline", false));
+    const char* scene = mode == Mode::Online ? "MainScene" : "MainScene_Offline";
+    w->content().AddScene(scene, MatchScene(mode));
+    w->LoadSceneNow(scene);
+    Step();
+}
+
+MatchController& PlayerWorld::match() {
+    return mode == Mode::Online ? static_cast<MatchController&>(w.Get<OnlineControlSyem>("Match"))
+                                : static_cast<MatchController&>(w.Get<OfflineMatchController>("Match"));
+}
+
+MatchHudPanel& PlayerWorld::hud() { return w.Get<MatchHudPanel>("Hud"); }
+
+PlayerCore& PlayerWorld::Jump() {
+    if (mode == Mode::Online) w.Get<OnlineControlSyem>("Match").JumpFromPlane();
+    else w.Get<OfflineMatchController>("Match").StopMenu();
+    // The new player is the one whose look point the camera now follows.
+    cf::GameObject* look = camera().target.get();
+    if (!look || !look->parent()) throw std::runtime_error("the jump created no player");
+    player_ = look->parent()->GetComponent<PlayerCore>();
+    if (!player_) throw std::runtime_error("the jump created no player");
+    Step();
+    return *player_;
+}
+
+PlayerCore& PlayerWorld::Landed() {
+    Jump();
+    Place(glm::vec3(0, kGroundHeight + 1, 0));
+    Step();
+    if (match().isFly) throw std::runtime_error("the player did not land");
+    Place(glm::vec3(0, kGroundHeight, 0));
+    Step(3);
+    return *player_;
+}
+
+float PlayerWorld::GroundSpeedPerStep(int frames) {
+    const glm::vec3 before = position();
+    const auto steps = world().time().physicsStepCount;
+    Step(frames);
+    const glm::vec3 d = position() - before;
+    const auto n = world().time().physicsStepCount - steps;
+    return n ? std::sqrt(d.x * d.x + d.z * d.z) / static_cast<float>(n) : 0.0f;
+}
+
+}  // namespace game::test

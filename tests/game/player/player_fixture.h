@@ -1,0 +1,74 @@
+#pragma once
+// A match scene with the pieces the player core touches (ground on layer 15 above the
+// sea, quality switch, HUD, cameras, followers, safe area, poison circle, plane exit
+// point, match controller) and one player template per mode, built inline.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/settings/stored_settings.h"
+#include "game/hud/match_hud_panel.h"
+#include "game/match/match_controller.h"
+#include "game/player/player_camera.h"
+#include "game/player/player_move_control.h"
+#include "game/player/player_move_control_offline.h"
+#include "game/ports/input.h"
+#include "game/ports/network.h"
+#include "game/types/game_types.h"
+#include "tests/support/test_world.h"
+
+namespace game::test {
+
+enum class Mode { Online, Offline };
+inline const char* ModeName(Mode m) { return m == Mode::Online ? "online" : "offline"; }
+
+inline constexpr float kGroundHeight = 30;
+inline constexpr float kExitHeight = 300;
+inline constexpr float kStep = 0.02f;  // one frame of exactly one physics step
+
+std::string PlayerTemplate(const std::string& name, const char* type, bool networked);
+std::string MatchScene(Mode mode);
+
+class PlayerWorld {
+public:
+    explicit PlayerWorld(Mode mode, std::uint64_t seed = 1);
+
+    cf::World& world() { return w.world(); }
+    Joystick& input() { return Input(w.world()); }
+    Network& net() { return Net(w.world()); }
+    MatchController& match();
+    PlayerCamera& camera() { return w.Get<PlayerCamera>("MainCamera"); }
+    MatchHudPanel& hud();
+
+    // The local player after the jump from the plane, first run done.
+    PlayerCore& Jump();
+    // The local player standing on the ground, the match begun.
+    PlayerCore& Landed();
+    PlayerMoveControl& online() { return static_cast<PlayerMoveControl&>(*player_); }
+    PlayerMoveControlOffline& offline() { return static_cast<PlayerMoveControlOffline&>(*player_); }
+    PlayerCore& player() { return *player_; }
+    glm::vec3 position() { return player_->transform().position(); }
+    void Place(const glm::vec3& p) { player_->transform().SetPosition(p); }
+
+    void Step(int frames = 1) { w.RunFrames(frames, kStep); }
+    // The body's mean ground-plane displacement per physics step over some frames.
+    float GroundSpeedPerStep(int frames = 5);
+    // A button tap between two frames.
+    void Tap(const char* button) {
+        input().Press(button);
+        Step();
+        input().Release(button);
+        Step();
+    }
+
+    cf::test::TestWorld w;
+    const Mode mode;
+
+private:
+    // Calls made by the test between frames read the single instances of this world.
+    cf::World::Scope scope_{w.world()};
+    PlayerCore* player_ = nullptr;
+};
+
+}  // namespace game::test
