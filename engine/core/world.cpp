@@ -108,6 +108,12 @@ GameObject& World::Instantiate(std::string_view path, const glm::vec3& position,
     return loader.InstantiateTemplate(path, parent, &position, &rotation);
 }
 
+GameObject& World::InstantiateWith(std::string_view path, const glm::vec3& position, const glm::quat& rotation,
+                                   const std::function<void(GameObject&)>& prepare) {
+    SceneLoader loader(*this, std::string(path));
+    return loader.InstantiateTemplate(path, nullptr, &position, &rotation, prepare);
+}
+
 bool World::HasTemplate(std::string_view path) const { return content_->HasTemplate(path); }
 
 void World::ActivateTree(GameObject& obj) {
