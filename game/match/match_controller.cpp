@@ -7,6 +7,7 @@
 #include "engine/text/number_text.h"
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
+#include "game/online/rpc_catalogue.h"
 #include "game/online/rpc_sender.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
@@ -140,6 +141,8 @@ void OnlineControlSyem::SetBegin(bool value) {
 }
 
 void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
+    GAME_RPC_RECEIVER(OnlineControlSyem, SetAliveCount);
+    GAME_RPC_RECEIVER(OnlineControlSyem, SetBegin);
     t.Base<MatchController>();
     CF_METHOD(t, JumpFromPlane);
     CF_METHOD(t, SetAliveCount);

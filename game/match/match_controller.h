@@ -10,7 +10,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
-#include "game/ports/network.h"
+#include "game/online/net.h"
 #include "game/ports/presentation.h"
 
 namespace game {

@@ -14,7 +14,7 @@ void RPCSender::Send(cf::World& world, NetworkView* pv, const cf::ComponentType&
         world.Log("network").warn("remote call {}.{} without a network view; not sent", type.name, m->name);
         return;
     }
-    Net(world).Call(*pv, m->name, static_cast<TargetGroup>(pt), std::move(args));
+    Net(world).Call(*pv, m->name, pt, std::move(args));
 }
 
 }  // namespace game

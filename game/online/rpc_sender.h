@@ -12,12 +12,9 @@
 
 #include "engine/core/type.h"
 #include "engine/core/world.h"
-#include "game/ports/network.h"
+#include "game/online/net.h"
 
 namespace game {
-
-// The receiver groups; the values go to the room unchanged.
-enum class RpcTargets : std::uint8_t { All = 0, Others = 1, MasterClient = 2, AllBuffered = 3, OthersBuffered = 4 };
 
 class RPCSender {
 public:

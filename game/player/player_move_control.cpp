@@ -5,6 +5,7 @@
 
 #include "game/match/match_controller.h"
 #include "game/online/game_control_receiver.h"
+#include "game/online/rpc_catalogue.h"
 #include "game/online/rpc_sender.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_settings.h"
@@ -151,6 +152,14 @@ void PlayerMoveControl::AnnounceBegin() {
 }
 
 void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
+    // Each receiver stands in the remote-call catalogue with these parameter types.
+    GAME_RPC_RECEIVER(PlayerMoveControl, Init);
+    GAME_RPC_RECEIVER(PlayerMoveControl, SetRoleMaxHp);
+    GAME_RPC_RECEIVER(PlayerMoveControl, DestroyParachute);
+    GAME_RPC_RECEIVER(PlayerMoveControl, SetDriveOn);
+    GAME_RPC_RECEIVER(PlayerMoveControl, SetDriveOff);
+    GAME_RPC_RECEIVER(PlayerMoveControl, SetWeaponShow);
+    GAME_RPC_RECEIVER(PlayerMoveControl, SetBackWeapon);
     t.Base<PlayerCore>();
     CF_FIELD(t, PrefabID);
     CF_METHOD(t, Init);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/player/player_core.h"
-#include "game/ports/network.h"
+#include "game/online/net.h"
 
 namespace game {
 

@@ -9,13 +9,12 @@
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
 #include "game/ports/body.h"
-#include "game/ports/network.h"
 #include "game/ports/presentation.h"
 
 namespace game {
 
 void RegisterGameTypes(cf::Content& content) {
-    // Stand-ins for the engine's physics, presentation kits and network binding.
+    // Stand-ins for the engine's physics and presentation kits.
     content.RegisterType<GroundPlane>();
     content.RegisterType<CharacterController>();
     content.RegisterType<Animator>();
@@ -24,7 +23,6 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<Button>();
     content.RegisterType<Slider>();
     content.RegisterType<Text>();
-    content.RegisterType<NetworkView>();
     // The game.
     content.RegisterType<LODManager>();
     content.RegisterType<TerrainManager>();

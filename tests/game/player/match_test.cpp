@@ -42,7 +42,7 @@ TEST(Jump, AStoredCharacterOutsideTheTemplatesUsesTheFirst) {
     pw.world().settings().SetInt("Skin", 7);  // only one template in this scene
     pw.match().characterIndex = 7;
     auto& p = pw.Jump();
-    EXPECT_EQ(p.gameObject().templatePath(), "PlayerPrefab/Player01");
+    EXPECT_EQ(p.gameObject().templatePath(), kOnlinePlayer);
 }
 
 TEST(WaitingRoom, TheControllerPlacesTheLocalPlayerAtAWaitingPosition) {
@@ -50,12 +50,12 @@ TEST(WaitingRoom, TheControllerPlacesTheLocalPlayerAtAWaitingPosition) {
         cf::test::TestWorld w;
         cf::World::Scope scope(w.world());
         RegisterGameTypes(w->content());
-        w->content().AddTemplate("PlayerPrefab/Player01", PlayerTemplate("Player01", "PlayerMoveControl", true));
-        w->content().AddTemplate("PlayerPrefab/Player01Offline",
-                                 PlayerTemplate("Player01Offline", "PlayerMoveControlOffline", false));
+        cf::RegisterNetworkTypes(w->content());
+        w->content().AddTemplate(kOnlinePlayer, PlayerTemplate("Role00", "PlayerMoveControl", true));
+        w->content().AddTemplate(kOfflinePlayer, PlayerTemplate("Role00Offline", "PlayerMoveControlOffline", false));
         const std::string controller = mode == Mode::Online
-                                           ? R"("OnlineControlSyem", "playerPrefabs": ["PlayerPrefab/Player01"])"
-                                           : R"("OfflineMatchController", "playerPrefabs": ["PlayerPrefab/Player01Offline"])";
+                                           ? R"("OnlineControlSyem", "playerPrefabs": ["PlayerPrefab/Role00"])"
+                                           : R"("OfflineMatchController", "playerPrefabs": ["PlayerPrefab/Role00Offline"])";
         w->content().AddScene("WaitScene", R"({"objects": [
             {"name": "Spot", "position": [7, 0, 3]},
             {"name": "MainCamera", "components": [{"type": "Camera"}, {"type": "PlayerCamera"}]},
@@ -71,7 +71,7 @@ TEST(WaitingRoom, TheControllerPlacesTheLocalPlayerAtAWaitingPosition) {
     }
 }
 
-TEST(AliveCount, TheMasterSpreadsItAndEveryReceiverKeepsItAtOneOrMore) {
+TEST(AliveCount, EveryReceiverKeepsItAtOneOrMore) {
     struct Case {
         float sent;
         float kept;
@@ -85,15 +85,6 @@ TEST(AliveCount, TheMasterSpreadsItAndEveryReceiverKeepsItAtOneOrMore) {
     }
     control.SetAliveCount(42);
     EXPECT_EQ(pw.hud().aliveText->text, "42");
-    pw.net().SimulateRoom(2, 1);
-    control.SendAliveCount();  // not the master: nothing goes out
-    EXPECT_TRUE(pw.net().sent().empty());
-    pw.net().SimulateMaster(2);
-    control.AliveCount(41);
-    control.SendAliveCount();
-    ASSERT_EQ(pw.net().sent().size(), 1u);
-    EXPECT_EQ(pw.net().sent()[0].method, "SetAliveCount");
-    EXPECT_EQ(std::get<float>(pw.net().sent()[0].args[0]), 41);
 }
 
 TEST(SetBegin, TheCallShowsThePoisonCircleOnEveryClient) {

@@ -3,6 +3,7 @@
 #include "engine/settings/stored_settings.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/online/game_control_receiver.h"
+#include "game/online/rpc_sender.h"
 #include "tests/game/player/player_fixture.h"
 
 namespace game::test {
@@ -26,92 +27,75 @@ TEST(PlayerFrameOrder, TheTwinsRunTheSameStepsWithTheMountStepInItsOwnPlace) {
     EXPECT_EQ(Names(PlayerCore::kOfflineFrameSteps), offline);
 }
 
-// A second player object created as another participant's copy on this client.
-PlayerMoveControl& RemoteCopy(PlayerWorld& pw, std::int32_t owner) {
-    auto* obj = pw.net().Instantiate("PlayerPrefab/Player01", glm::vec3(10, kGroundHeight, 0), glm::quat(1, 0, 0, 0));
-    auto& p = *obj->GetComponent<PlayerMoveControl>();
-    pw.net().SimulateOwner(*obj->GetComponent<NetworkView>(), owner);
-    return p;
+// b's copy of a player created on a (found by its view id once it has arrived).
+PlayerMoveControl& CopyOn(Room& room, PlayerWorld& on, PlayerMoveControl& original) {
+    const auto id = original.roomView->ViewId();
+    if (!room.StepUntil([&] { return on.net().FindView(id) != nullptr; })) throw std::runtime_error("no copy");
+    room.Step();  // its first run
+    return *on.net().FindView(id)->GetComponent<PlayerMoveControl>();
 }
 
-TEST(ControllingCopy, MineOnlyWhenThisClientControlsTheViewAndItsOwnerIsInTheRoom) {
-    struct Case {
-        const char* what;
-        bool inRoom;
-        std::int32_t local, master, owner;
-        bool ownerLeft;
-        bool mine;
-    };
-    const Case cases[] = {
-        {"no room", false, 0, 0, 0, false, true},
-        {"own player", true, 2, 1, 2, false, true},
-        {"another's player", true, 2, 1, 3, false, false},
-        {"another's player on the master", true, 1, 1, 3, false, false},
-        {"departed owner, on the master", true, 1, 1, 3, true, false},
-        {"departed owner, elsewhere", true, 2, 1, 3, true, false},
-    };
-    for (const auto& c : cases) {
-        PlayerWorld pw(Mode::Online);
-        auto& p = static_cast<PlayerMoveControl&>(pw.Jump());
-        if (c.inRoom) {
-            pw.net().SimulateRoom(c.local, c.master, {1, 2, 3});
-            pw.net().SimulateOwner(*p.roomView, c.owner);
-            if (c.ownerLeft) pw.net().SimulatePlayerLeft(c.owner);
-        }
-        EXPECT_EQ(p.IsMine(), c.mine) << c.what;
-    }
-}
-
-TEST(ControllingCopy, ARemoteCopyReadsNoInputAndRunsNoStepsButAppliesCalls) {
+TEST(ControllingCopy, WithoutARoomTheOnlinePlayerIsItsOwnControllingCopy) {
     PlayerWorld pw(Mode::Online);
-    pw.Landed();
-    pw.net().SimulateRoom(1, 1, {2});
-    auto& remote = RemoteCopy(pw, 2);
-    pw.Step();
-    EXPECT_EQ(remote.gameObject().name(), "RemotePlayer" + std::to_string(remote.roomView->ViewId()));
-    const glm::vec3 before = remote.transform().position();
-    pw.input().SetAxis("Vertical", 1);
-    pw.input().Press("LookAround");
-    pw.Step(10);
-    EXPECT_EQ(remote.transform().position(), before);
-    EXPECT_FALSE(remote.lookAround);
-    EXPECT_EQ(remote.tempMoveSpeed, 5);  // its first run did happen
-    remote.SetDriveOn(false);            // what a vehicle's call does on every copy
-    EXPECT_TRUE(remote.isDrive);
+    auto& p = static_cast<PlayerMoveControl&>(pw.Jump());
+    EXPECT_TRUE(p.IsMine());
+    EXPECT_EQ(p.gameObject().name(), "LocalPlayer" + std::to_string(p.roomView->ViewId()));
 }
 
-TEST(ControllingCopy, TheMasterRemovesADepartedParticipantsPlayerOnceAndCountsOnlyTheLiving) {
-    struct Case {
-        bool master;
-        bool alreadyDead;
-        float alive;
-        std::size_t destroyed;
-    };
-    const Case cases[] = {{true, false, 99, 1}, {true, true, 100, 0}, {false, false, 100, 0}};
-    for (const auto& c : cases) {
-        PlayerWorld pw(Mode::Online);
-        pw.net().SimulateRoom(c.master ? 1 : 2, 1, {1, 2, 3});
-        auto& control = pw.w.Get<OnlineControlSyem>("Match");
-        auto& remote = RemoteCopy(pw, 3);
-        pw.Step();
-        remote.isDeath = c.alreadyDead;
-        pw.net().ClearSent();
-        pw.net().SimulatePlayerLeft(3);
-        pw.Step(3);
-        EXPECT_FLOAT_EQ(control.AliveCount(), c.alive) << c.master << c.alreadyDead;
-        EXPECT_EQ(pw.net().destroyedCount(), c.destroyed);
-        const bool sent = !pw.net().sent().empty() && pw.net().sent()[0].method == "SetAliveCount";
-        EXPECT_EQ(sent, c.master && !c.alreadyDead);
-        if (c.destroyed) {
-            EXPECT_EQ(control.playerObjList.size(), 0u);  // destruction takes it off the list
+TEST(ControllingCopy, OnlyTheOwnersCopyReadsInputAndMovesTheOthersFollowItsState) {
+    Room room;
+    room.Join(room.b);
+    auto& mine = static_cast<PlayerMoveControl&>(room.a.Landed());
+    auto& copy = CopyOn(room, room.b, mine);
+    EXPECT_TRUE(mine.IsMine());
+    EXPECT_FALSE(copy.IsMine());
+    EXPECT_EQ(copy.gameObject().name(), "RemotePlayer" + std::to_string(copy.roomView->ViewId()));
+    EXPECT_EQ(room.In(room.b, [] { return OnlineControlSyem::Instance()->playingCharacter.get(); }), nullptr);
+    // b's stick moves nothing of a's player; a's stick moves it on both clients.
+    room.b.input().SetAxis("Vertical", 1);
+    const glm::vec3 start = mine.transform().position();
+    room.Step(15);
+    EXPECT_EQ(mine.transform().position(), start);
+    room.a.input().SetAxis("Vertical", 1);
+    room.Step(15);
+    EXPECT_GT(glm::length(mine.transform().position() - start), 0.5f);
+    room.a.input().SetAxis("Vertical", 0);
+    EXPECT_TRUE(room.StepUntil([&] {
+        return glm::length(copy.transform().position() - mine.transform().position()) < 0.3f;
+    }));
+    EXPECT_FALSE(copy.lookAround);
+}
+
+TEST(ControllingCopy, TheMasterRemovesADepartedParticipantsPlayerOnceOnEveryClient) {
+    for (const bool alreadyDead : {false, true}) {
+        Room room;
+        room.Join(room.b);
+        auto& theirs = static_cast<PlayerMoveControl&>(room.b.Jump());
+        auto& copy = CopyOn(room, room.a, theirs);
+        copy.isDeath = alreadyDead;
+        auto& control = room.a.w.Get<OnlineControlSyem>("Match");
+        cf::Ref<cf::GameObject> gone(&copy.gameObject());
+        room.b.net().client().LeaveRoom();
+        // On the master the departed player's copy is controlled here but not mine.
+        ASSERT_TRUE(room.StepUntil([&] { return !gone || !copy.roomView->OwnerPresent(); }));
+        room.Step(5);
+        if (alreadyDead) {
+            ASSERT_TRUE(gone);
+            EXPECT_FALSE(copy.IsMine());
+            EXPECT_TRUE(copy.roomView->ControlledLocally());
+            EXPECT_FLOAT_EQ(control.AliveCount(), 100);  // counted at its death already
+        } else {
+            EXPECT_FALSE(gone);
+            EXPECT_FLOAT_EQ(control.AliveCount(), 99);
+            EXPECT_TRUE(control.playerObjList.empty());
         }
     }
 }
 
-TEST(FirstRun, TheControllingCopyNamesItselfReservesItsNameAndMirrorsItsMaximumHealth) {
+TEST(FirstRun, TheControllingCopyNamesItselfReservesItsNameAndTakesItsCharactersHealth) {
     struct Case {
         std::int32_t skin;
-        std::int32_t roleHpKey;  // the character whose "RoleHp" is read
+        std::int32_t roleHpKey;  // the character whose "RoleHp" is read; a bad index reads character 0
     };
     for (const Case c : {Case{3, 3}, Case{99, 0}, Case{-3, 0}}) {
         PlayerWorld pw(Mode::Online);
@@ -119,10 +103,8 @@ TEST(FirstRun, TheControllingCopyNamesItselfReservesItsNameAndMirrorsItsMaximumH
         s.SetString("PlayerName", "Ann");
         s.SetInt("Skin", c.skin);
         s.SetInt("RoleHp" + std::to_string(c.roleHpKey), 150);
-        pw.net().SimulateRoom(1, 1);
         auto& p = static_cast<PlayerMoveControl&>(pw.Jump());
         auto& control = pw.w.Get<OnlineControlSyem>("Match");
-        EXPECT_EQ(p.gameObject().name(), "LocalPlayer" + std::to_string(p.roomView->ViewId()));
         EXPECT_EQ(p.playerName, "Ann");
         EXPECT_FLOAT_EQ(p.maxHp, 150) << "skin " << c.skin;
         EXPECT_FLOAT_EQ(p.Hp, 150);
@@ -133,12 +115,6 @@ TEST(FirstRun, TheControllingCopyNamesItselfReservesItsNameAndMirrorsItsMaximumH
         EXPECT_EQ(p.weaponIDs.size(), 3u);
         EXPECT_TRUE(p.weapon03IsUse);  // fists drawn in the third slot
         EXPECT_EQ(p.useWeaponID, 2);
-        const auto& sent = pw.net().sent();
-        ASSERT_GE(sent.size(), 2u);
-        EXPECT_EQ(sent[0].method, "SetRoleMaxHp");
-        EXPECT_EQ(sent[1].method, "Init");
-        EXPECT_EQ(sent[1].target, TargetGroup::AllBuffered);
-        // In the match scene the name is reserved against random bot names.
         EXPECT_TRUE(pw.w.Get<GameControlReceiver>("Relay").UsesName("Ann"));
         pw.world().Destroy(p.gameObject());
         pw.Step();
@@ -146,33 +122,40 @@ TEST(FirstRun, TheControllingCopyNamesItselfReservesItsNameAndMirrorsItsMaximumH
     }
 }
 
-TEST(FirstRun, InitInTheWaitingRoomSetsTheNameButReservesNothing) {
-    PlayerWorld pw(Mode::Online);
-    auto& p = static_cast<PlayerMoveControl&>(pw.Jump());
-    pw.w.Get<OnlineControlSyem>("Match").isWait = true;
-    p.Init("Bob");
-    EXPECT_EQ(p.playerName, "Bob");
-    EXPECT_FALSE(pw.w.Get<GameControlReceiver>("Relay").UsesName("Bob"));
+TEST(FirstRun, AClientThatJoinsLaterStillLearnsTheNameAndTheWaitingRoomReservesNone) {
+    Room room;
+    room.a.world().settings().SetString("PlayerName", "Ann");
+    auto& mine = static_cast<PlayerMoveControl&>(room.a.Jump());
+    room.b.w.Get<OnlineControlSyem>("Match").isWait = true;
+    room.Step(5);
+    room.Join(room.b);  // after Init went out
+    auto& copy = CopyOn(room, room.b, mine);
+    EXPECT_EQ(copy.playerName, "Ann");
+    EXPECT_FALSE(room.b.w.Get<GameControlReceiver>("Relay").UsesName("Ann"));
+    EXPECT_TRUE(room.a.w.Get<GameControlReceiver>("Relay").UsesName("Ann"));
 }
 
 TEST(Properties, KillCountAndPoisonReachTheHudOnlyFromTheControllingCopy) {
-    PlayerWorld pw(Mode::Online);
-    auto& mine = pw.Landed();
-    mine.KillCount(4);
-    mine.InPoison(true);
-    EXPECT_EQ(pw.hud().killText->text, "4");
-    EXPECT_TRUE(pw.hud().inPosion->activeSelf());
-    mine.InPoison(false);
-    EXPECT_FALSE(pw.hud().inPosion->activeSelf());
-    pw.net().SimulateRoom(1, 1, {2});
-    auto& remote = RemoteCopy(pw, 2);
-    pw.Step();
-    remote.KillCount(9);
-    remote.InPoison(true);
-    EXPECT_EQ(remote.KillCount(), 9);
-    EXPECT_TRUE(remote.InPoison());
-    EXPECT_EQ(pw.hud().killText->text, "4");
-    EXPECT_FALSE(pw.hud().inPosion->activeSelf());
+    Room room;
+    room.Join(room.b);
+    auto& mine = room.a.Landed();
+    auto& copy = CopyOn(room, room.b, static_cast<PlayerMoveControl&>(mine));
+    room.In(room.a, [&] {
+        mine.KillCount(4);
+        mine.InPoison(true);
+    });
+    EXPECT_EQ(room.a.hud().killText->text, "4");
+    EXPECT_TRUE(room.a.hud().inPosion->activeSelf());
+    room.In(room.b, [&] {
+        copy.KillCount(9);
+        copy.InPoison(true);
+    });
+    EXPECT_EQ(copy.KillCount(), 9);
+    EXPECT_TRUE(copy.InPoison());
+    EXPECT_EQ(room.b.hud().killText->text, "0");
+    EXPECT_FALSE(room.b.hud().inPosion->activeSelf());
+    room.In(room.a, [&] { mine.InPoison(false); });
+    EXPECT_FALSE(room.a.hud().inPosion->activeSelf());
 }
 
 TEST(Properties, OfflineHealthWritesTheSliderAndAVipIsPinnedAtAHundred) {
@@ -188,6 +171,50 @@ TEST(Properties, OfflineHealthWritesTheSliderAndAVipIsPinnedAtAHundred) {
     EXPECT_FLOAT_EQ(pw.hud().playerHpSlider->value, 0.4f);  // the pin does not write the slider
     EXPECT_EQ(PlayerMoveControlOffline::Instance(), &p);
     EXPECT_EQ(p.gameObject().name(), "LocalPlayer");
+}
+
+TEST(RoomCalls, TheLandingStartsTheMatchOnEveryClientAndTheRemoteCopySlingsTheSprintersGun) {
+    Room room;
+    room.Join(room.b);
+    auto& mine = room.a.Landed();
+    auto& copy = CopyOn(room, room.b, static_cast<PlayerMoveControl&>(mine));
+    auto& theirControl = room.b.w.Get<OnlineControlSyem>("Match");
+    EXPECT_TRUE(room.StepUntil([&] { return theirControl.isBegin; }));
+    EXPECT_TRUE(room.b.w.Find("Circle").activeSelf());
+    EXPECT_TRUE(theirControl.isBegin);
+    // A gun in the first slot; running slings it on every copy.
+    mine.weaponIDs = {1, 0, 0};
+    mine.useWeaponID = 0;
+    mine.weapon01IsUse = true;
+    mine.weapon03IsUse = false;
+    room.a.input().Press("Fast");
+    auto backPistol = [&](PlayerCore& p) { return p.gameObject().FindPath("Body/Back/Pistol")->activeSelf(); };
+    EXPECT_TRUE(room.StepUntil([&] { return backPistol(copy); }));
+    room.a.input().Release("Fast");
+    EXPECT_TRUE(room.StepUntil([&] { return !backPistol(copy); }));
+    EXPECT_TRUE(copy.gameObject().FindPath("Body/Hand/Pistol")->activeSelf());
+}
+
+TEST(RoomCalls, OnlyTheMastersAliveCountIsTakenAForgedOneIsDropped) {
+    Room room;
+    room.Join(room.b);
+    auto& theirs = room.b.w.Get<OnlineControlSyem>("Match");
+    auto& ours = room.a.w.Get<OnlineControlSyem>("Match");
+    // A client that is not the master sends nothing.
+    room.In(room.b, [&] {
+        theirs.AliveCount(50);
+        theirs.SendAliveCount();
+    });
+    // A forged call runs on the forger's own copy only.
+    room.In(room.b, [&] { RPCSender::CallRPC<&OnlineControlSyem::SetAliveCount>(theirs.View(), theirs, RpcTargets::All, 3.0f); });
+    room.Step(20);
+    EXPECT_FLOAT_EQ(ours.AliveCount(), 100);
+    room.In(room.a, [&] {
+        ours.AliveCount(0);
+        ours.SendAliveCount();
+    });
+    EXPECT_FLOAT_EQ(ours.AliveCount(), 1);  // the master's own run applies the floor too
+    EXPECT_TRUE(room.StepUntil([&] { return theirs.AliveCount() == 1; }));
 }
 
 }  // namespace

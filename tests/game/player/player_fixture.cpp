@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/hud/match_hud_panel.h"
+#include "game/online/rpc_catalogue.h"
 
 namespace game::test {
 
@@ -30,9 +31,10 @@ std::string PlayerTemplate(const std::string& name, const char* type, bool netwo
 std::string MatchScene(Mode mode) {
     const bool online = mode == Mode::Online;
     const std::string controller =
-        online ? R"({"type": "OnlineControlSyem", "playerPrefabs": ["PlayerPrefab/Player01"], )"
-               : R"({"type": "OfflineMatchController", "playerPrefabs": ["PlayerPrefab/Player01Offline"], )";
-    const std::string view = online ? R"(, {"type": "NetworkView", "viewId": 1})" : "";
+        online ? R"({"type": "OnlineControlSyem", "playerPrefabs": ["PlayerPrefab/Role00"], )"
+               : R"({"type": "OfflineMatchController", "playerPrefabs": ["PlayerPrefab/Role00Offline"], )";
+    const std::string view =
+        online ? R"(, {"type": "NetworkView", "viewId": )" + std::to_string(rpc::kMatchControllerViewId) + "}" : "";
     return R"({"objects": [
         {"name": "Ground", "layer": 15, "position": [0, 30, 0], "components": [{"type": "GroundPlane"}]},
         {"name": "Environment", "components": [
@@ -67,9 +69,9 @@ std::string MatchScene(Mode mode) {
 
 PlayerWorld::PlayerWorld(Mode m, std::uint64_t seed) : w(seed), mode(m) {
     RegisterGameTypes(w->content());
-    w->content().AddTemplate("PlayerPrefab/Player01", PlayerTemplate("Player01", "PlayerMoveControl", true));
-    w->content().AddTemplate("PlayerPrefab/Player01Offline",
-                             PlayerTemplate("Player01Offline", "PlayerMoveControlOffline", false));
+    cf::RegisterNetworkTypes(w->content());
+    w->content().AddTemplate(kOnlinePlayer, PlayerTemplate("Role00", "PlayerMoveControl", true));
+    w->content().AddTemplate(kOfflinePlayer, PlayerTemplate("Role00Offline", "PlayerMoveControlOffline", false));
     const char* scene = mode == Mode::Online ? "MainScene" : "MainScene_Offline";
     w->content().AddScene(scene, MatchScene(mode));
     w->LoadSceneNow(scene);
@@ -84,6 +86,7 @@ MatchController& PlayerWorld::match() {
 MatchHudPanel& PlayerWorld::hud() { return w.Get<MatchHudPanel>("Hud"); }
 
 PlayerCore& PlayerWorld::Jump() {
+    cf::World::Scope scope(world());
     if (mode == Mode::Online) w.Get<OnlineControlSyem>("Match").JumpFromPlane();
     else w.Get<OfflineMatchController>("Match").StopMenu();
     // The new player is the one whose look point the camera now follows.
@@ -97,6 +100,7 @@ PlayerCore& PlayerWorld::Jump() {
 
 PlayerCore& PlayerWorld::Landed() {
     Jump();
+    cf::World::Scope scope(world());
     Place(glm::vec3(0, kGroundHeight + 1, 0));
     Step();
     if (match().isFly) throw std::runtime_error("the player did not land");
@@ -112,6 +116,48 @@ float PlayerWorld::GroundSpeedPerStep(int frames) {
     const glm::vec3 d = position() - before;
     const auto n = world().time().physicsStepCount - steps;
     return n ? std::sqrt(d.x * d.x + d.z * d.z) / static_cast<float>(n) : 0.0f;
+}
+
+Room::Room() : policy(BuildCallPolicy()) {
+    cf::rooms::ServerConfig cfg;
+    cfg.port = 0;
+    cfg.policy = BuildCallPolicy();
+    server = std::make_unique<cf::rooms::Server>(cfg);
+    std::string error;
+    if (!server->Start(&error)) throw std::runtime_error(error);
+    for (auto* pw : {&a, &b}) pw->net().SetCallPolicy(&policy);
+    Connect(a, "A");
+    if (!a.net().client().CreateRoom("GameRoomTEST000001", {})) throw std::runtime_error("no room");
+    if (!StepUntil([&] { return a.net().InRoom(); })) throw std::runtime_error("room not joined");
+}
+
+void Room::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        server->Service(1);
+        a.world().Frame(kStep);
+        server->Service(1);
+        b.world().Frame(kStep);
+    }
+}
+
+bool Room::StepUntil(const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames && !done(); ++i) Step();
+    return done();
+}
+
+void Room::Connect(PlayerWorld& pw, const std::string& name) {
+    cf::NetSettings s;
+    s.port = server->Port();
+    s.app_version = "test";
+    s.player_name = name;
+    if (!pw.net().client().Connect(s) || !StepUntil([&] { return pw.net().client().InLobby(); }))
+        throw std::runtime_error("no connection for " + name);
+}
+
+void Room::Join(PlayerWorld& pw) {
+    Connect(pw, "B");
+    if (!pw.net().client().JoinRoom("GameRoomTEST000001") || !StepUntil([&] { return pw.net().InRoom(); }))
+        throw std::runtime_error("room not joined");
 }
 
 }  // namespace game::test

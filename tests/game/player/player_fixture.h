@@ -3,6 +3,8 @@
 // sea, quality switch, HUD, cameras, followers, safe area, poison circle, plane exit
 // point, match controller) and one player template per mode, built inline.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,9 +15,10 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/online/net.h"
 #include "game/ports/input.h"
-#include "game/ports/network.h"
 #include "game/types/game_types.h"
+#include "services/rooms/server.h"
 #include "tests/support/test_world.h"
 
 namespace game::test {
@@ -27,6 +30,10 @@ inline constexpr float kGroundHeight = 30;
 inline constexpr float kExitHeight = 300;
 inline constexpr float kStep = 0.02f;  // one frame of exactly one physics step
 
+// The online player template's path: a name of the catalogue's player family.
+inline constexpr const char* kOnlinePlayer = "PlayerPrefab/Role00";
+inline constexpr const char* kOfflinePlayer = "PlayerPrefab/Role00Offline";
+
 std::string PlayerTemplate(const std::string& name, const char* type, bool networked);
 std::string MatchScene(Mode mode);
 
@@ -36,7 +43,7 @@ public:
 
     cf::World& world() { return w.world(); }
     Joystick& input() { return Input(w.world()); }
-    Network& net() { return Net(w.world()); }
+    cf::Network& net() { return Net(w.world()); }
     MatchController& match();
     PlayerCamera& camera() { return w.Get<PlayerCamera>("MainCamera"); }
     MatchHudPanel& hud();
@@ -69,6 +76,28 @@ private:
     // Calls made by the test between frames read the single instances of this world.
     cf::World::Scope scope_{w.world()};
     PlayerCore* player_ = nullptr;
+};
+
+// Two online clients of one in-process room service on loopback, checking calls against
+// the game's receiver table; `a` creates the room and is its master.
+class Room {
+public:
+    Room();
+    void Step(int frames = 1);
+    bool StepUntil(const std::function<bool()>& done, int frames = 400);
+    void Connect(PlayerWorld& pw, const std::string& name);
+    void Join(PlayerWorld& pw);
+    // Runs f with pw's single instances current, as a call from pw's own frame would.
+    template <class F>
+    auto In(PlayerWorld& pw, F&& f) {
+        cf::World::Scope scope(pw.world());
+        return f();
+    }
+
+    cf::rooms::CallPolicy policy;
+    std::unique_ptr<cf::rooms::Server> server;
+    PlayerWorld a{Mode::Online, 1};
+    PlayerWorld b{Mode::Online, 2};
 };
 
 }  // namespace game::test

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/online/rpc_sender.h"
-#include "game/ports/network.h"
+#include "services/rooms/server.h"
 #include "tests/support/test_world.h"
 
 namespace game::test {
@@ -9,15 +9,15 @@ namespace {
 
 class Receiver : public cf::Component {
 public:
-    int plain = 0;
+    int pings = 0;
     std::vector<std::string> heard;
-    void Ping() { ++plain; }
+    void Ping() { ++pings; }
     void Hit(float damage) { heard.push_back("one " + std::to_string(int(damage))); }
     void Hit(float damage, std::string killer) { heard.push_back("two " + std::to_string(int(damage)) + " " + killer); }
     void Six(bool, std::int32_t, float f, std::string s, glm::vec3 v, std::vector<std::int32_t> ids) {
         heard.push_back(s + std::to_string(int(f + v.x)) + std::to_string(ids.size()));
     }
-    void Unlisted() { ++plain; }
+    void Unlisted() { ++pings; }
     static void Describe(cf::TypeBuilder<Receiver>& t) {
         CF_METHOD(t, Ping);
         // Only the two-argument hit is remote.
@@ -26,80 +26,139 @@ public:
     }
 };
 
-class Sender : public ::testing::Test {
-protected:
-    Sender() {
-        w.Register<Receiver, NetworkView>();
-        w.Load(R"({"objects": [{"name": "Box", "components": [{"type": "Receiver"}, {"type": "NetworkView"}]}]})");
-        r = &w.Get<Receiver>("Box");
-        view = &w.Get<NetworkView>("Box");
-    }
-    cf::test::TestWorld w;
-    Receiver* r = nullptr;
-    NetworkView* view = nullptr;
-};
-
-TEST_F(Sender, WithoutARoomEveryGroupRunsOnceHereAndNothingIsSent) {
-    for (auto target : {RpcTargets::All, RpcTargets::Others, RpcTargets::MasterClient, RpcTargets::AllBuffered,
-                        RpcTargets::OthersBuffered}) {
-        const int before = r->plain;
-        RPCSender::CallRPC<&Receiver::Ping>(nullptr, *r, target);  // the view is not looked at
-        EXPECT_EQ(r->plain, before + 1) << int(target);
-    }
-    // Unregistered members run locally too: without a room nothing needs a name.
-    RPCSender::CallRPC<&Receiver::Unlisted>(nullptr, *r, RpcTargets::All);
-    EXPECT_EQ(r->plain, 6);
-    EXPECT_TRUE(Net(w.world()).sent().empty());
+cf::rooms::CallPolicy Policy() {
+    using namespace cf::rooms;
+    CallPolicy p;
+    p.Template("PlayerPrefab/Box", {"box"});
+    p.Receiver("box", "Ping", SenderRule::Any, {});
+    p.Receiver("box", "Hit", SenderRule::Any, {arg::Float(), arg::String()});
+    p.Receiver("box", "Six", SenderRule::Any,
+               {arg::Bool(), arg::Int(), arg::Float(), arg::String(), arg::Vector(), arg::IntArray()});
+    return p;
 }
 
-TEST_F(Sender, InARoomTheSenderRunsItsOwnGroupAtOnceBeforeTheCallReturns) {
+// Two clients in one room of an in-process room service; `a` is the master and owns the box.
+class Sender : public ::testing::Test {
+protected:
+    Sender() : policy(Policy()) {
+        cf::rooms::ServerConfig cfg;
+        cfg.port = 0;
+        cfg.policy = Policy();
+        server = std::make_unique<cf::rooms::Server>(cfg);
+        std::string error;
+        if (!server->Start(&error)) throw std::runtime_error(error);
+        for (auto* w : {&a, &b}) {
+            w->Register<Receiver, cf::NetworkView>();
+            (*w)->content().AddTemplate("PlayerPrefab/Box",
+                                        R"({"name": "Box", "components": [{"type": "NetworkView"}, {"type": "Receiver"}]})");
+            Net(w->world()).SetCallPolicy(&policy);
+        }
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            server->Service(1);
+            a->Frame(1.0f / 30);
+            server->Service(1);
+            b->Frame(1.0f / 30);
+        }
+    }
+    bool StepUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames && !done(); ++i) Step();
+        return done();
+    }
+    void Join(cf::test::TestWorld& w, const std::string& name, bool create) {
+        cf::NetSettings s;
+        s.port = server->Port();
+        s.app_version = "test";
+        s.player_name = name;
+        auto& net = Net(w.world());
+        ASSERT_TRUE(net.client().Connect(s));
+        ASSERT_TRUE(StepUntil([&] { return net.client().InLobby(); }));
+        ASSERT_TRUE(create ? net.client().CreateRoom("GameRoomSENDER0001", {}) : net.client().JoinRoom("GameRoomSENDER0001"));
+        ASSERT_TRUE(StepUntil([&] { return net.InRoom(); }));
+    }
+    // The box on both clients: a's own copy and b's copy of it.
+    void MakeBox() {
+        Join(a, "A", true);
+        Join(b, "B", false);
+        mine = Net(a.world()).Instantiate("PlayerPrefab/Box", {}, glm::quat(1, 0, 0, 0))->GetComponent<Receiver>();
+        const auto id = mine->GetComponent<cf::NetworkView>()->ViewId();
+        ASSERT_TRUE(StepUntil([&] { return Net(b.world()).FindView(id) != nullptr; }));
+        theirs = Net(b.world()).FindView(id)->GetComponent<Receiver>();
+    }
+
+    cf::rooms::CallPolicy policy;
+    std::unique_ptr<cf::rooms::Server> server;
+    cf::test::TestWorld a{1, "a"};
+    cf::test::TestWorld b{2, "b"};
+    Receiver* mine = nullptr;
+    Receiver* theirs = nullptr;
+};
+
+TEST_F(Sender, WithoutARoomEveryGroupRunsOnceHereAtOnce) {
+    auto* box = Net(a.world()).Instantiate("PlayerPrefab/Box", {}, glm::quat(1, 0, 0, 0))->GetComponent<Receiver>();
+    for (auto target : {RpcTargets::All, RpcTargets::Others, RpcTargets::MasterClient, RpcTargets::AllBuffered,
+                        RpcTargets::OthersBuffered}) {
+        const int before = box->pings;
+        RPCSender::CallRPC<&Receiver::Ping>(nullptr, *box, target);  // the view is not looked at
+        EXPECT_EQ(box->pings, before + 1) << int(target);
+    }
+    // Without a room nothing needs a name on the wire, so any member runs.
+    RPCSender::CallRPC<&Receiver::Unlisted>(nullptr, *box, RpcTargets::All);
+    EXPECT_EQ(box->pings, 6);
+}
+
+TEST_F(Sender, InARoomTheSendersOwnGroupRunsBeforeTheCallReturnsAndTheOthersWhenItArrives) {
+    MakeBox();
     struct Case {
         RpcTargets target;
-        bool master;
-        bool runsHere;
+        bool fromMaster;
+        int here, there;  // runs on the sending client at once, and on the other later
     };
     const Case cases[] = {
-        {RpcTargets::All, false, true},           {RpcTargets::AllBuffered, false, true},
-        {RpcTargets::Others, true, false},        {RpcTargets::OthersBuffered, true, false},
-        {RpcTargets::MasterClient, true, true},   {RpcTargets::MasterClient, false, false},
+        {RpcTargets::All, true, 1, 1},          {RpcTargets::AllBuffered, false, 1, 1},
+        {RpcTargets::Others, true, 0, 1},       {RpcTargets::OthersBuffered, false, 0, 1},
+        {RpcTargets::MasterClient, true, 1, 0}, {RpcTargets::MasterClient, false, 0, 1},
     };
     for (const auto& c : cases) {
-        auto& net = Net(w.world());
-        net.SimulateRoom(2, c.master ? 2 : 1);
-        net.ClearSent();
-        r->plain = 0;
-        RPCSender::CallRPC<&Receiver::Ping>(view, *r, c.target);
-        EXPECT_EQ(r->plain, c.runsHere ? 1 : 0) << int(c.target) << " master " << c.master;
-        ASSERT_EQ(net.sent().size(), 1u);
-        EXPECT_EQ(net.sent()[0].method, "Ping");
-        EXPECT_EQ(net.sent()[0].target, static_cast<TargetGroup>(c.target));
+        Receiver* from = c.fromMaster ? mine : theirs;
+        Receiver* to = c.fromMaster ? theirs : mine;
+        from->pings = to->pings = 0;
+        RPCSender::CallRPC<&Receiver::Ping>(from->GetComponent<cf::NetworkView>(), *from, c.target);
+        EXPECT_EQ(from->pings, c.here) << int(c.target) << " from master " << c.fromMaster;
+        Step(20);
+        EXPECT_EQ(to->pings, c.there) << int(c.target) << " from master " << c.fromMaster;
+        EXPECT_EQ(from->pings, c.here);
     }
 }
 
 TEST_F(Sender, ArgumentsTravelAsTheReceiversTypesAndReachOnlyTheMatchingOverload) {
-    Net(w.world()).SimulateRoom(1, 1);
-    RPCSender::CallRPC<static_cast<void (Receiver::*)(float, std::string)>(&Receiver::Hit)>(view, *r, RpcTargets::All,
+    MakeBox();
+    auto* view = mine->GetComponent<cf::NetworkView>();
+    RPCSender::CallRPC<static_cast<void (Receiver::*)(float, std::string)>(&Receiver::Hit)>(view, *mine, RpcTargets::All,
                                                                                              10, "Ann");
-    RPCSender::CallRPC<&Receiver::Six>(view, *r, RpcTargets::All, true, 3, 1.5, "s", glm::vec3(2, 0, 0),
+    RPCSender::CallRPC<&Receiver::Six>(view, *mine, RpcTargets::All, true, 3, 1.5, "s", glm::vec3(2, 0, 0),
                                        std::vector<std::int32_t>{1, 2, 3});
-    EXPECT_EQ(r->heard, (std::vector<std::string>{"two 10 Ann", "s33"}));
-    const auto& sent = Net(w.world()).sent();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_TRUE(std::holds_alternative<float>(sent[0].args[0]));  // an int literal sent as the float parameter
-    EXPECT_TRUE(std::holds_alternative<std::string>(sent[0].args[1]));
-    // A one-argument call under the same name never reaches the two-argument receiver.
-    Net(w.world()).Call(*view, "Hit", TargetGroup::All, {cf::Value(5.0f)});
-    EXPECT_EQ(r->heard.size(), 2u);
+    const std::vector<std::string> expected{"two 10 Ann", "s33"};
+    EXPECT_EQ(mine->heard, expected);
+    // An int literal went out as the receiver's float, so the policy let it through.
+    ASSERT_TRUE(StepUntil([&] { return theirs->heard.size() == 2; }));
+    EXPECT_EQ(theirs->heard, expected);
+    // A one-argument call under the same name reaches no receiver on either side.
+    Net(a.world()).Call(*view, "Hit", RpcTargets::All, {cf::Value(5.0f)});
+    Step(20);
+    EXPECT_EQ(mine->heard.size(), 2u);
+    EXPECT_EQ(theirs->heard.size(), 2u);
 }
 
 TEST_F(Sender, InARoomAnUnregisteredMemberOrAMissingViewIsNotSent) {
-    Net(w.world()).SimulateRoom(1, 1);
-    RPCSender::CallRPC<&Receiver::Unlisted>(view, *r, RpcTargets::All);
-    RPCSender::CallRPC<&Receiver::Ping>(nullptr, *r, RpcTargets::All);
-    EXPECT_EQ(r->plain, 0);
-    EXPECT_TRUE(Net(w.world()).sent().empty());
-    EXPECT_TRUE(w.LogContains("not registered in Receiver::Describe"));
-    EXPECT_TRUE(w.LogContains("without a network view"));
+    MakeBox();
+    RPCSender::CallRPC<&Receiver::Unlisted>(mine->GetComponent<cf::NetworkView>(), *mine, RpcTargets::All);
+    RPCSender::CallRPC<&Receiver::Ping>(nullptr, *mine, RpcTargets::All);
+    Step(20);
+    EXPECT_EQ(mine->pings + theirs->pings, 0);
+    EXPECT_TRUE(a.LogContains("not registered in Receiver::Describe"));
+    EXPECT_TRUE(a.LogContains("without a network view"));
 }
 
 }  // namespace
