@@ -1,7 +1,5 @@
 #pragma once
-// A match scene with the pieces the player core touches (ground on layer 15 above the
-// sea, quality switch, HUD, cameras, followers, safe area, poison circle, plane exit
-// point, match controller) and one player template per mode, built inline.
+// A world in a match scene of the given mode, driven by frames of one physics step.
 
 #include <functional>
 #include <memory>
@@ -19,23 +17,12 @@
 #include "game/ports/input.h"
 #include "game/types/game_types.h"
 #include "services/rooms/server.h"
+#include "tests/game/player/player_scene.h"
 #include "tests/support/test_world.h"
 
 namespace game::test {
 
-enum class Mode { Online, Offline };
-inline const char* ModeName(Mode m) { return m == Mode::Online ? "online" : "offline"; }
-
-inline constexpr float kGroundHeight = 30;
-inline constexpr float kExitHeight = 300;
 inline constexpr float kStep = 0.02f;  // one frame of exactly one physics step
-
-// The online player template's path: a name of the catalogue's player family.
-inline constexpr const char* kOnlinePlayer = "PlayerPrefab/Role00";
-inline constexpr const char* kOfflinePlayer = "PlayerPrefab/Role00Offline";
-
-std::string PlayerTemplate(const std::string& name, const char* type, bool networked);
-std::string MatchScene(Mode mode);
 
 class PlayerWorld {
 public:
