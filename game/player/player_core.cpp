@@ -302,7 +302,12 @@ void PlayerCore::OnFoot() {
     Fast();
     if (online_ && isAutoMove) vertical = 1;
     moveDirection = transform().TransformDirection(glm::vec3(horizontal, 0, vertical));
-    SetAnimFloat("Speed", std::max(std::abs(horizontal), std::abs(vertical)));
+    const float speed = std::max(std::abs(horizontal), std::abs(vertical));
+    if ((speed > 0) != walking_) {
+        walking_ = speed > 0;
+        Report(walking_ ? "walks" : "stands still");
+    }
+    SetAnimFloat("Speed", speed);
     SetAnimFloat("h", horizontal);
     SetAnimFloat("v", vertical);
     Jump();
@@ -340,6 +345,7 @@ void PlayerCore::ModelYaw() {
 
 void PlayerCore::Fast() {
     auto& in = Input(world());
+    if (in.GetButtonDown("Fast")) Report("sprints");
     if (in.GetButton("Fast")) {
         moveSpeed = fastMoveSpeed;
         horizontal = 0;
@@ -357,6 +363,7 @@ void PlayerCore::Fast() {
         canShoot = false;
     }
     if (in.GetButtonUp("Fast")) {
+        Report("stops sprinting");
         moveSpeed = tempMoveSpeed;
         ChangeGun();
         SetSlopeLimit(kWalkSlope);
@@ -386,8 +393,10 @@ void PlayerCore::Jump() {
     if (!Input(world()).GetButtonDown("Jump") || isJump) return;
     if (!isCrouch && !isCrawl) {
         SetAnimBool("Jump", true);  // the clip's events do the rest
+        Report("jumps");
         return;
     }
+    Report("stands up");
     // A jump press in a stance only stands the player up.
     SetAnimBool("Crouch", false);
     SetAnimBool("Crawl", false);
@@ -444,6 +453,7 @@ void PlayerCore::Crouch() {
     }
     PlaceLookPoint(isCrouch ? CrouchPos : StandPos);
     if (hud) Tint(hud->CrouchBtn, isCrouch ? kYellow : kWhite);
+    Report(isCrouch ? "crouches" : "stands up");
 }
 
 void PlayerCore::Crawl() {
@@ -458,10 +468,12 @@ void PlayerCore::Crawl() {
     }
     PlaceLookPoint(isCrawl ? CrawlPos : StandPos);
     if (hud) Tint(hud->CrawlBtn, isCrawl ? kYellow : kWhite);
+    Report(isCrawl ? "crawls" : "stands up");
 }
 
 void PlayerCore::AutoMoveBtn() {
     isAutoMove = !isAutoMove;
+    Report(isAutoMove ? "runs by itself" : "stops running by itself");
     auto* hud = MatchHudPanel::Instance();
     if (isAutoMove) {
         if (hud) Tint(hud->AutoMovesBtn, kYellow);
@@ -487,6 +499,7 @@ void PlayerCore::AutoMoveBtn() {
 
 void PlayerCore::EndAutoMove() {
     isAutoMove = false;
+    Report("stops running by itself");
     if (auto* hud = MatchHudPanel::Instance()) Tint(hud->AutoMovesBtn, kWhite);
     moveSpeed = tempMoveSpeed;
     SetSlopeLimit(kWalkSlope);
@@ -567,6 +580,10 @@ void PlayerCore::SetSlopeLimit(float degrees) {
 }
 void PlayerCore::SetStepOffset(float units) {
     if (player) player->stepOffset = units;
+}
+
+void PlayerCore::Report(std::string_view what) {
+    if (Controlling()) world().Log("player").info("{} {}", gameObject().name(), what);
 }
 
 void PlayerCore::Describe(cf::TypeBuilder<PlayerCore>& t) {

@@ -200,11 +200,14 @@ protected:
     void PlaceLookPoint(const cf::Ref<cf::GameObject>& at);
     void SetSlopeLimit(float degrees);
     void SetStepOffset(float units);
+    // One info line about what the controlling copy's player does.
+    void Report(std::string_view what);
 
     const bool online_;
     // Set while the weapon switch sequence runs; the free-look release must not hand the
     // trigger back in the middle of it.
     bool changeGunRunning = false;
+    bool walking_ = false;
 
 private:
     void SkyDive(MatchController& match);
