@@ -1,0 +1,67 @@
+#include "tests/game/player/player_scene.h"
+
+#include "game/online/rpc_catalogue.h"
+
+namespace game::test {
+
+std::string PlayerTemplate(const std::string& name, const char* type, bool networked) {
+    std::string views = networked ? R"(, {"type": "NetworkView"})" : "";
+    return R"({"name": ")" + name + R"(", "tag": "Player",
+        "components": [
+            {"type": ")" + type + R"(", "moveSpeed": 5, "jumpSpeed": 0.1, "fallSpeed": 20, "y": 45,
+             "StandPos": {"ref": "StandPos"}, "CrouchPos": {"ref": "CrouchPos"},
+             "CrawlPos": {"ref": "CrawlPos"}, "ParachutePos": {"ref": "ParachutePos"},
+             "weapons": [{"ref": "Body/Hand/Fists"}, {"ref": "Body/Hand/Pistol"}],
+             "BackWapons": [{"ref": "Body/Back/Fists"}, {"ref": "Body/Back/Pistol"}]},
+            {"type": "CharacterController"}, {"type": "Animator"})" + views + R"(],
+        "children": [
+            {"name": "Body", "children": [
+                {"name": "Hand", "children": [{"name": "Fists"}, {"name": "Pistol"}]},
+                {"name": "Back", "children": [{"name": "Fists", "active": false}, {"name": "Pistol", "active": false}]}]},
+            {"name": "LookPos", "tag": "LookPos", "position": [0, 1.6, 0]},
+            {"name": "StandPos", "position": [0, 1.6, 0]},
+            {"name": "CrouchPos", "position": [0, 1.0, 0]},
+            {"name": "CrawlPos", "position": [0, 0.4, 0]},
+            {"name": "ParachutePos", "position": [0, 3, 0]}]})";
+}
+
+std::string MatchScene(Mode mode) {
+    const bool online = mode == Mode::Online;
+    const std::string controller =
+        online ? R"({"type": "OnlineControlSyem", "playerPrefabs": ["PlayerPrefab/Role00"], )"
+               : R"({"type": "OfflineMatchController", "playerPrefabs": ["PlayerPrefab/Role00Offline"], )";
+    const std::string view =
+        online ? R"(, {"type": "NetworkView", "viewId": )" + std::to_string(rpc::kMatchControllerViewId) + "}" : "";
+    return R"({"objects": [
+        {"name": "Ground", "layer": 15, "position": [0, 30, 0], "components": [{"type": "GroundPlane"}]},
+        {"name": "Environment", "components": [
+            {"type": "TerrainManager", "seaLevelAltitude": 27}, {"type": "LODManager", "LodState": false}]},
+        {"name": "MainCamera", "components": [{"type": "Camera"}, {"type": "PlayerCamera"}]},
+        {"name": "Hud", "components": [{"type": "MatchHudPanel",
+            "AutoMovesBtn": {"ref": "Hud/Auto"}, "CrouchBtn": {"ref": "Hud/Crouch"}, "CrawlBtn": {"ref": "Hud/Crawl"},
+            "playerPanel": {"ref": "Hud/Panel"}, "aim": {"ref": "Hud/Aim"}, "leaveButton": {"ref": "Hud/Leave"},
+            "inPosion": {"ref": "Hud/Poison"}, "killText": {"ref": "Hud/Kills"}, "aliveText": {"ref": "Hud/Alive"},
+            "playerHpSlider": {"ref": "Hud/Health"}}],
+         "children": [
+            {"name": "Auto", "components": [{"type": "Image"}, {"type": "Button"}]},
+            {"name": "Crouch", "components": [{"type": "Image"}, {"type": "Button"}]},
+            {"name": "Crawl", "components": [{"type": "Image"}, {"type": "Button"}]},
+            {"name": "Panel", "active": false}, {"name": "Aim", "active": false}, {"name": "Leave"},
+            {"name": "Poison", "active": false},
+            {"name": "Kills", "components": [{"type": "Text"}]}, {"name": "Alive", "components": [{"type": "Text"}]},
+            {"name": "Health", "components": [{"type": "Slider"}]}]},
+        {"name": "Safe", "position": [0, 30, 0],
+         "components": [{"type": "SafeArea", "centerPoint": {"ref": "Safe/Center"}, "edgePoint": {"ref": "Safe/Edge"}}],
+         "children": [{"name": "Marker", "active": false}, {"name": "Center"}, {"name": "Edge", "position": [100, 0, 0]}]},
+        {"name": "Fog", "components": [{"type": "WuXiaoControl"}]},
+        {"name": "MiniMap", "components": [{"type": "MiniMapCamera"}]},
+        {"name": "Line", "components": [{"type": "MapLine"}]},
+        {"name": "Relay", "components": [{"type": "GameControlReceiver"}]},
+        {"name": "Circle", "active": false},
+        {"name": "Plane", "position": [0, 300, 0], "children": [{"name": "PlayerCreatPos"}]},
+        {"name": "Match", "components": [)" + controller +
+           R"("targetCamera": {"ref": "MainCamera"}, "playerPos": {"ref": "Plane/PlayerCreatPos"},
+            "duQuan": {"ref": "Circle"}})" + view + R"(]}]})";
+}
+
+}  // namespace game::test
