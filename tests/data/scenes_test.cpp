@@ -14,6 +14,10 @@
 #include "engine/core/content.h"
 #include "engine/core/world.h"
 #include "engine/network/network.h"
+#include "engine/physics/physics.h"
+#include "engine/terrain/terrain.h"
+#include "engine/presentation/presentation.h"
+#include "game/types/game_types.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/output.h"
 
@@ -29,8 +33,28 @@ fs::path dataDir() {
     return env && *env ? fs::path(env) : fs::path(CF_SOURCE_DATA_DIR);
 }
 
-// Every component type the engine and the game register so far.
-void RegisterAllTypes(World& w) { cf::RegisterNetworkTypes(w.content()); }
+// Every component type the engine and the game register so far. The game's stand-ins for
+// engine types share their names; the engine's, registered last, are the ones the files name.
+void RegisterAllTypes(World& w) {
+    game::RegisterGameTypes(w.content());
+    cf::RegisterNetworkTypes(w.content());
+    cf::RegisterPhysicsTypes(w.content());
+    cf::RegisterPresentationTypes(w);
+}
+
+// The terrain collider reads the generated terrain through the world's height-grid source.
+std::shared_ptr<const cf::HeightGrid> ReadHeights(const std::string& path) {
+    const cf::Terrain t = cf::loadTerrain(dataDir() / path);
+    auto g = std::make_shared<cf::HeightGrid>();
+    g->resolutionX = t.heights.resolutionX();
+    g->resolutionZ = t.heights.resolutionZ();
+    g->sizeX = t.heights.sizeX();
+    g->sizeZ = t.heights.sizeZ();
+    g->minX = t.heights.minX();
+    g->minZ = t.heights.minZ();
+    g->heights = t.heights.heightsInMetres();
+    return g;
+}
 
 std::unique_ptr<World> MakeWorld() {
     World::Options o;
@@ -38,9 +62,19 @@ std::unique_ptr<World> MakeWorld() {
     auto w = std::make_unique<World>(o);
     w->CaptureLog(true);
     RegisterAllTypes(*w);
+    w->Service<cf::PhysicsWorld>().SetHeightGridSource(ReadHeights);
     std::vector<std::string> order(sg::kBuildOrder.begin(), sg::kBuildOrder.end());
     w->SetSceneList(order);
     return w;
+}
+
+// Loads a scene as the program does; a scene that does not load logs its error and leaves the world empty.
+void Load(World& w, std::string_view scene) {
+    const std::size_t before = w.capturedLog().size();
+    w.LoadSceneNow(scene);
+    for (std::size_t i = before; i < w.capturedLog().size(); ++i)
+        if (w.capturedLog()[i].find("error") != std::string::npos) ADD_FAILURE() << w.capturedLog()[i];
+    ASSERT_EQ(w.activeScene(), scene);
 }
 
 std::vector<std::string> TemplatePaths() {
@@ -61,7 +95,7 @@ std::vector<GameObject*> Everything(World& w) {
 }
 
 TEST(GeneratedContent, CommittedFilesAreWhatTheGeneratorWrites) {
-    const auto files = sg::GenerateContent(cf::mapgen::readWorld(dataDir() / "world"));
+    const auto files = sg::GenerateContent(sg::ReadInputs(dataDir()));
     for (const auto& d : sg::Compare(dataDir(), files))
         ADD_FAILURE() << d.path << ": " << d.what << " (run circlefall-scenegen --data data)";
 }
@@ -70,15 +104,17 @@ TEST(GeneratedContent, EverySceneOfTheBuildOrderLoadsAndRuns) {
     for (auto name : sg::kBuildOrder) {
         SCOPED_TRACE(std::string(name));
         auto w = MakeWorld();
-        ASSERT_NO_THROW(w->LoadSceneNow(name));
-        EXPECT_EQ(w->activeScene(), name);
+        Load(*w, name);
         EXPECT_GT(w->objectCount(), 0u);
         w->RunFrames(2, 1.0f / 30.0f);
+        for (const auto& line : w->capturedLog())
+            if (line.find("error") != std::string::npos) ADD_FAILURE() << line;
     }
 }
 
 TEST(GeneratedContent, EveryTemplateInstantiates) {
     auto w = MakeWorld();
+    World::Scope scope(*w);
     const auto paths = TemplatePaths();
     ASSERT_FALSE(paths.empty());
     for (const auto& path : paths) {
@@ -91,14 +127,14 @@ TEST(GeneratedContent, EveryTemplateInstantiates) {
 // loaded later would run twice.
 TEST(Scenes, KeptObjectsComeOnlyFromTheStartUpScene) {
     auto w = MakeWorld();
-    w->LoadSceneNow("StartScene");
+    Load(*w, "StartScene");
     std::set<std::string> kept;
     for (auto* r : w->roots())
         if (r->keptAcrossLoads()) kept.insert(r->name());
     EXPECT_EQ(kept, (std::set<std::string>{"LinkManager", "GameControlReceiver", "AccountCanvas", "PlayerPrefsManager"}));
     for (auto name : sg::kBuildOrder) {
         if (name == "StartScene") continue;
-        w->LoadSceneNow(name);
+        Load(*w, name);
         std::multiset<std::string> roots;
         for (auto* r : w->roots()) {
             roots.insert(r->name());
@@ -122,8 +158,8 @@ TEST(Scenes, SceneNetworkViewsKeepTheirFixedIds) {
                  {"MainScene", "Vehicles/Tank00", sg::kFirstTankViewId}};
     for (const auto& c : cases) {
         auto w = MakeWorld();
-        w->LoadSceneNow("StartScene");
-        if (std::string(c.scene) != "StartScene") w->LoadSceneNow(c.scene);
+        Load(*w, "StartScene");
+        if (std::string(c.scene) != "StartScene") Load(*w, c.scene);
         GameObject* o = nullptr;
         for (auto* r : w->roots()) {
             std::string path = c.object;
@@ -155,7 +191,7 @@ TEST(MatchScenes, WorldObjectsStandOnTheirLayers) {
                   {"Trees", "Environment", "Environment"},   {"Sundries", "Sundries", "Untagged"}};
     for (const char* scene : {"MainScene", "MainScene_Offline"}) {
         auto w = MakeWorld();
-        w->LoadSceneNow(scene);
+        Load(*w, scene);
         ASSERT_EQ(w->content().LayerFromName("Environment"), 15);
         for (const auto& g : groups) {
             GameObject* root = w->Find(g.root);
@@ -180,10 +216,57 @@ TEST(MatchScenes, WorldObjectsStandOnTheirLayers) {
 TEST(MatchScenes, OnlyTheOfflinePlayerCarriesTheLookPosTag) {
     for (const char* scene : {"WaitScene_Offline", "MainScene_Offline"}) {
         auto w = MakeWorld();
-        w->LoadSceneNow(scene);
+        World::Scope scope(*w);
+        Load(*w, scene);
         EXPECT_TRUE(w->FindAllWithTag("LookPos").empty()) << scene;
         w->Instantiate(sg::OfflinePlayerPath(0));
         EXPECT_EQ(w->FindAllWithTag("LookPos").size(), 1u) << scene;
+    }
+}
+
+// The safe-zone draw: from 250 above each drawn candidate, a ray against layer 15 must meet
+// the terrain (no roof or crown above it) on opaque black, or the candidate is never drawn.
+TEST(MatchScenes, DrawnSafeZoneCandidatesAreOpenGroundOnTheWaterMark) {
+    const cf::Terrain terrain = cf::loadTerrain(dataDir() / "world/terrain.json");
+    for (const char* scene : {"MainScene", "MainScene_Offline"}) {
+        auto w = MakeWorld();
+        Load(*w, scene);
+        w->RunFrames(1, 1.0f / 30.0f);
+        auto& physics = w->Service<cf::PhysicsWorld>();
+        GameObject* candidates = w->Find("SafeZoneCandidates");
+        ASSERT_NE(candidates, nullptr);
+        ASSERT_GE(candidates->childCount(), 23u);
+        for (std::size_t i = 0; i < candidates->childCount(); ++i) {
+            if (i > 6 && i < 17) continue;  // never drawn
+            const glm::vec3 p = candidates->child(i)->transform().position();
+            cf::RaycastHit hit;
+            ASSERT_TRUE(physics.Raycast(p + glm::vec3(0, 250, 0), {0, -1, 0}, &hit, cf::kUnbounded, cf::LayerBit(15)))
+                << scene << ": candidate " << i << " has no ground under it";
+            EXPECT_EQ(hit.gameObject()->name(), "Terrain") << scene << ": candidate " << i << " lies under " << hit.gameObject()->path();
+            EXPECT_NEAR(hit.point.y, p.y, 0.5f) << scene << ": candidate " << i;
+            EXPECT_TRUE(cf::isOpaqueBlack(terrain.splat.sample(hit.textureCoord))) << scene << ": candidate " << i;
+        }
+    }
+}
+
+// A body put on the ground stands on it: the capsule's foot is the template's origin.
+TEST(PlayerTemplates, BodiesStandOnTheGroundWhereTheyArePut) {
+    for (bool online : {true, false}) {
+        for (int character : {0, 2}) {
+            auto w = MakeWorld();
+            World::Scope scope(*w);
+            Load(*w, online ? "WaitScene" : "WaitScene_Offline");
+            const glm::vec3 at = w->Find("WaitEnemyCreatPos")->child(0)->transform().position();
+            GameObject& p = w->Instantiate(online ? sg::OnlinePlayerPath(character) : sg::OfflinePlayerPath(character), at,
+                                           glm::quat(1, 0, 0, 0));
+            auto* body = p.GetComponent<cf::CharacterController>();
+            ASSERT_NE(body, nullptr);
+            const auto flags = body->Move({0, -0.5f, 0});
+            EXPECT_TRUE(flags & cf::CollisionFlags::Below) << "character " << character;
+            EXPECT_NEAR(p.transform().position().y, at.y, 0.1f) << "character " << character;
+            EXPECT_FLOAT_EQ(body->stepOffset(), 0.8f);
+            EXPECT_FLOAT_EQ(body->slopeLimit(), 65.0f);
+        }
     }
 }
 
@@ -200,6 +283,8 @@ std::vector<Variant> AllPlayerTemplates() {
 
 TEST(PlayerTemplates, BodiesHoldWhatTheGameFindsByNameTagAndOrder) {
     auto w = MakeWorld();
+    // Calls outside a frame reach the game's single instances through the current world.
+    World::Scope scope(*w);
     for (const auto& v : AllPlayerTemplates()) {
         const std::string path = v.online ? sg::OnlinePlayerPath(v.character) : sg::OfflinePlayerPath(v.character);
         SCOPED_TRACE(path);
@@ -247,7 +332,7 @@ TEST(PlayerTemplates, BodiesHoldWhatTheGameFindsByNameTagAndOrder) {
         EXPECT_TRUE(names.count("Weapon_Grenade"));
         for (const char* bone : {"RigSpine3", "RigHead", "RigPistolRight"}) EXPECT_NE(p.FindDescendant(bone), nullptr) << bone;
 
-        // Online the views come in the order the room's receiver table gives them.
+        // Online the views come in the order and of the classes the room's receiver table gives them.
         std::vector<cf::NetworkView*> views;
         p.GetComponentsInChildren<cf::NetworkView>(views, true);
         std::vector<std::string> owners;
@@ -255,6 +340,11 @@ TEST(PlayerTemplates, BodiesHoldWhatTheGameFindsByNameTagAndOrder) {
         if (v.online) {
             EXPECT_EQ(owners, (std::vector<std::string>{sg::CharacterName(v.character), "Armour", "Helmet", "ShopShow"}));
             EXPECT_TRUE(views[0]->observePosition && views[0]->observeRotation);
+            std::vector<game::rpc::Carrier> expected;
+            for (const auto& t : game::rpc::NetworkTemplates())
+                if (t.path == path) expected = t.views;
+            using enum game::rpc::Carrier;
+            EXPECT_EQ(expected, (std::vector<game::rpc::Carrier>{Player, WornEquipment, WornEquipment, ShopHelmet}));
         } else {
             EXPECT_TRUE(owners.empty());
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/online/rpc_catalogue.h"
+
 namespace cf::scenegen {
 
 // Build order: a scene's index is its place in this list.
@@ -21,10 +23,11 @@ inline constexpr std::string_view kLayerSundries = "Sundries";
 inline constexpr std::string_view kLayerWater = "Water";
 inline constexpr std::string_view kLayerUi = "UI";
 
-// Characters: stored "Skin" 0..11; 6..11 are the heroes.
-inline constexpr int kCharacterCount = 12;
-inline constexpr int kWeaponModelCount = 24;  // hand and back models by weapon id 0..23
-inline constexpr int kShopHelmetCount = 39;   // helmet models under the shop helmet view
+// Counts the room's receiver table bounds its indices by. Characters: stored "Skin" 0..11,
+// 6..11 the heroes; hand and back models by weapon id 0..23; wardrobe helmets 0..38.
+inline constexpr int kCharacterCount = game::rpc::kCharacterCount;
+inline constexpr int kWeaponModelCount = game::rpc::kWeaponModelCount;
+inline constexpr int kShopHelmetCount = game::rpc::kShopHelmetCount;
 inline constexpr int kCircleCandidateDigits = 2;
 
 inline std::string CharacterName(int i) {
@@ -38,12 +41,12 @@ inline std::string OfflinePlayerPath(int i) { return "PlayerPrefab/Offline/" + C
 // The player animator graph, data/animators/<name>.json.
 inline constexpr std::string_view kPlayerAnimator = "Player";
 
-// Scene network views: the same fixed id on every client (the room's receiver table lists them).
-inline constexpr int kRelayViewId = 1;             // the match-state relay, kept from the start-up scene on
-inline constexpr int kWaitingControllerViewId = 2;  // the match controller of "WaitScene"
-inline constexpr int kMatchControllerViewId = 3;    // the match controller of "MainScene"
-inline constexpr int kFirstCarViewId = 100;
-inline constexpr int kFirstTankViewId = 200;
+// Scene network views: the same fixed id on every client, as the room's receiver table lists them.
+inline constexpr int kRelayViewId = game::rpc::kRelayViewId;
+inline constexpr int kWaitingControllerViewId = game::rpc::kWaitingControllerViewId;
+inline constexpr int kMatchControllerViewId = game::rpc::kMatchControllerViewId;
+inline constexpr int kFirstCarViewId = game::rpc::kFirstCarViewId;
+inline constexpr int kFirstTankViewId = game::rpc::kFirstTankViewId;
 
 // Object names the game or the host looks up by name.
 inline constexpr std::string_view kOnlineControllerName = "GameController";

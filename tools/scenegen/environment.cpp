@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "tools/scenegen/catalogue.h"
-#include "tools/scenegen/modules.h"
 
 namespace cf::scenegen {
 
@@ -41,17 +40,17 @@ Json Box(const Vec3& centre, const Vec3& size, bool trigger = false) {
 // A box standing on the ground: the object sits at the centre of its base.
 Node Block(const std::string& name, const mapgen::Block& b) {
     Node n(name);
-    n.At(b.position).Yaw(b.yawDegrees).WithIf(kPhysicsTypes, Box(Vec3(0, b.size.y / 2, 0), b.size));
+    n.At(b.position).Yaw(b.yawDegrees).With(Box(Vec3(0, b.size.y / 2, 0), b.size));
     return n;
 }
 
 // A ridge roof over the walls: a prism along the building's width, as a convex mesh.
 Json GableRoof(const Vec3& size) {
     const double w = size.x / 2, d = size.z / 2, r = kGableRidge;
-    Json vertices = Json::array({Vector({-w, 0, -d}), Vector({w, 0, -d}), Vector({w, 0, d}), Vector({-w, 0, d}),
-                                 Vector({-w, r, 0}), Vector({w, r, 0})});
-    // Faces wind so that they face outwards.
-    Json triangles = Json::array({0, 1, 2, 0, 2, 3, 0, 4, 5, 0, 5, 1, 3, 5, 4, 3, 2, 5, 0, 3, 4, 1, 5, 2});
+    const std::vector<Vec3> corners = {{-w, 0, -d}, {w, 0, -d}, {w, 0, d}, {-w, 0, d}, {-w, r, 0}, {w, r, 0}};
+    Json vertices = Json::array();
+    for (const auto& c : corners) vertices.push_back(Vector(c));
+    Json triangles = OutwardTriangles(corners, {{0, 1, 2}, {0, 2, 3}, {0, 4, 5}, {0, 5, 1}, {3, 5, 4}, {3, 2, 5}, {0, 3, 4}, {1, 5, 2}});
     return Component("MeshCollider", {{"convex", true}, {"vertices", vertices}, {"triangles", triangles}});
 }
 
@@ -61,11 +60,11 @@ Node Building(int index, const mapgen::Building& b) {
     Node n(Numbered("Building", index, 3));
     Ground(n).At(b.position).Yaw(b.yawDegrees);
     Node body("Body");
-    Ground(body).WithIf(kPhysicsTypes, Box(Vec3(0, walls / 2, 0), Vec3(b.size.x, walls, b.size.z)));
+    Ground(body).With(Box(Vec3(0, walls / 2, 0), Vec3(b.size.x, walls, b.size.z)));
     Node roof(gable ? "GableRoof" : "FlatRoof");
     Ground(roof).At(Vec3(0, walls, 0));
-    if (gable) roof.WithIf(kPhysicsTypes, GableRoof(b.size));
-    else roof.WithIf(kPhysicsTypes, Box(Vec3(0, kFlatRoof / 2, 0), Vec3(b.size.x, kFlatRoof, b.size.z)));
+    if (gable) roof.With(GableRoof(b.size));
+    else roof.With(Box(Vec3(0, kFlatRoof / 2, 0), Vec3(b.size.x, kFlatRoof, b.size.z)));
     n.Add(std::move(body)).Add(std::move(roof));
     return n;
 }
@@ -93,13 +92,13 @@ std::map<std::string, Json> TreeTemplates(const mapgen::World& world) {
     for (const auto& p : world.terrain.treePrototypes) {
         // The trunk stops shots and bodies; the crown closes the sky above (no mount call under a tree).
         Node tree(p.name);
-        Ground(tree).WithIf(kPhysicsTypes, Component("CapsuleCollider", {{"center", Vector({0, p.height / 2, 0})},
+        Ground(tree).With(Component("CapsuleCollider", {{"center", Vector({0, p.height / 2, 0})},
                                                                          {"radius", p.trunkRadius},
                                                                          {"height", p.height}}));
         Node crown("Crown");
         Ground(crown)
             .At(Vec3(0, p.height - p.crownRadius, 0))
-            .WithIf(kPhysicsTypes, Component("SphereCollider", {{"radius", p.crownRadius}}));
+            .With(Component("SphereCollider", {{"radius", p.crownRadius}}));
         tree.Add(std::move(crown));
         out[TreeTemplatePath(p.name)] = tree.ToJson();
     }
@@ -109,7 +108,7 @@ std::map<std::string, Json> TreeTemplates(const mapgen::World& world) {
 std::vector<Node> Island(const mapgen::World& world) {
     std::vector<Node> out;
     Node terrain("Terrain");
-    Ground(terrain).WithIf(kPhysicsTypes, Component("TerrainCollider", {{"terrain", kTerrainHeader}}));
+    Ground(terrain).With(Component("TerrainCollider", {{"terrain", kTerrainHeader}}));
     out.push_back(std::move(terrain));
     // The sea is only seen: deaths in it come from height alone, and it must not stop a landing ray.
     out.push_back(std::move(Node("Sea").Layer(std::string(kLayerWater)).At(Vec3(0, world.terrain.waterLevel, 0))));
@@ -185,9 +184,9 @@ Node Vehicles(const mapgen::VehicleSet& set, bool online) {
             const auto& p = (*k.places)[i];
             Node v(Numbered(k.name, static_cast<int>(i), 2));
             v.Tag(k.tag).Layer(std::string(kLayerVehicle)).At(p.position).Yaw(p.yawDegrees);
-            v.WithIf(kPhysicsTypes, Component("Rigidbody", {{"mass", k.hull.x * k.hull.z * 150}}));
-            v.WithIf(kPhysicsTypes, Box(Vec3(0, 0.15 + k.hull.y / 2, 0), k.hull));
-            v.WithIf(kPhysicsTypes, Box(Vec3(0, k.reach.y / 2, 0), k.reach, true));
+            v.With(Component("Rigidbody", {{"mass", k.hull.x * k.hull.z * 150}}));
+            v.With(Box(Vec3(0, 0.15 + k.hull.y / 2, 0), k.hull));
+            v.With(Box(Vec3(0, k.reach.y / 2, 0), k.reach, true));
             if (online)
                 v.With(Component("NetworkView", {{"viewId", k.firstView + static_cast<int>(i)},
                                                  {"observePosition", false},
@@ -207,8 +206,7 @@ Node Vehicles(const mapgen::VehicleSet& set, bool online) {
 
 Node ArenaGround(const mapgen::Arena& arena) {
     Node n("Arena");
-    Ground(n).At(arena.ground).WithIf(
-        kPhysicsTypes, Box(Vec3(0, -kArenaThickness / 2, 0), Vec3(arena.groundSize.x, kArenaThickness, arena.groundSize.y)));
+    Ground(n).At(arena.ground).With(Box(Vec3(0, -kArenaThickness / 2, 0), Vec3(arena.groundSize.x, kArenaThickness, arena.groundSize.y)));
     return n;
 }
 

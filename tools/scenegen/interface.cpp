@@ -3,7 +3,6 @@
 #include <string>
 
 #include "tools/scenegen/catalogue.h"
-#include "tools/scenegen/modules.h"
 
 namespace cf::scenegen {
 
@@ -14,6 +13,7 @@ constexpr double kFieldOfView = 26.66;
 constexpr double kFarClip = 320;
 constexpr double kMapOrthoSize = 300;
 constexpr double kMapCameraHeight = 500;
+constexpr double kCameraDistance = 6;
 
 Node Ui(std::string name) {
     Node n(std::move(name));
@@ -31,7 +31,7 @@ Node Off(Node n) { return std::move(n.Hidden()); }
 
 Node Canvas(std::string name) {
     Node n = Ui(std::move(name));
-    n.WithIf(kUiTypes, Component("Canvas"));
+    n.With(Component("Canvas"));
     return n;
 }
 
@@ -48,7 +48,7 @@ std::vector<Node> Several(std::string_view prefix, int count, bool hidden = fals
 
 Node Camera(std::string name, Json camera) {
     Node n(std::move(name));
-    n.WithIf(kRenderTypes, std::move(camera));
+    n.With(std::move(camera));
     return n;
 }
 
@@ -64,7 +64,8 @@ std::vector<Node> StartUpObjects() {
                                 .Kept()
                                 .With(Component("NetworkView", {{"viewId", kRelayViewId},
                                                                 {"observePosition", false},
-                                                                {"observeRotation", false}}))));
+                                                                {"observeRotation", false}}))
+                                .With(Component("GameControlReceiver"))));
     // The account controller's own canvas: its loading cover is shown by match-end claims in
     // the match scenes too; the sign-in objects show only in the menu.
     Node account = Canvas("AccountCanvas");
@@ -146,75 +147,114 @@ Node ToBeginCanvas() {
 }
 
 Node MatchHud(bool online) {
-    auto weaponGroup = [](int k) { return Ui(Numbered("WeaponGroup", k, 2), {Ui(Numbered("Weapon", k, 2))}); };
-    // The on-foot controls come up when the local player stands in the world.
-    Node onFoot = Off(Ui("PlayerPanel", {Ui("Joystick"), Ui("JumpBtn"), Ui("FastBtn"), Ui("LookAroundBtn"),
-                                         Ui("FireBtn", {Ui("FireColdIma")}), Ui("AimBtn"), Ui("CrouchBtn"), Ui("CrawlBtn"),
-                                         Ui("AutoMovesBtn"), Ui("SummonBtn", {Ui("SummonClodDown")}), Ui("ReloadBtn"),
-                                         weaponGroup(1), weaponGroup(2), weaponGroup(3),
-                                         Ui("MedicalGroup", {Ui("MedicalColdIma")}), Ui("AgentiaGroup", {Ui("AgentiaColdIma")}),
-                                         Ui("AutoFire", {Ui("ToggleOff")}), Ui("LinMin")}));
+    const std::string root = "HUDCanvas";
+    // Element kinds: an image, a button (image + button on one object), a text, an on-screen
+    // button the joystick kit reads by name.
+    auto img = [](std::string name) { return std::move(Ui(std::move(name)).With(Component("Image"))); };
+    auto btn = [&](std::string name) { return std::move(img(std::move(name)).With(Component("Button"))); };
+    auto txt = [](std::string name) { return std::move(Ui(std::move(name)).With(Component("Text"))); };
+    auto pad = [&](std::string name, const char* button) {
+        return std::move(img(std::move(name)).With(Component("OnScreenButton", {{"buttonName", button}})));
+    };
+    // Cool-down and timer fills. An image's fill type cannot be set from a file yet (its field
+    // is named like the component's own "type" entry), so they are plain images for now.
+    auto filled = img;
+    auto weaponGroup = [&](int k) {
+        return Ui(Numbered("WeaponGroup", k, 2), {pad(Numbered("Weapon", k, 2), Numbered("Weapon", k, 2).c_str())});
+    };
+    Node stick = Ui("Joystick");
+    stick.With(Component("OnScreenStick", {{"horizontalAxis", "Horizontal"}, {"verticalAxis", "Vertical"}}));
+    // The on-foot controls come up when the local player stands in the world. The fire button
+    // is the parent of its cool-down image.
+    Node onFoot = Off(Ui("PlayerPanel", {std::move(stick), pad("JumpBtn", "Jump"), pad("FastBtn", "Fast"),
+                                         pad("LookAroundBtn", "LookAround"), pad("FireBtn", "Fire").Add(filled("FireColdIma")),
+                                         btn("AimBtn"), btn("CrouchBtn"), btn("CrawlBtn"), btn("AutoMovesBtn"),
+                                         Ui("SummonBtn", {filled("SummonClodDown")}), btn("ReloadBtn"), weaponGroup(1),
+                                         weaponGroup(2), weaponGroup(3), Ui("MedicalGroup", {filled("MedicalColdIma")}),
+                                         Ui("AgentiaGroup", {filled("AgentiaColdIma")}), Ui("AutoFire", {img("ToggleOff")}),
+                                         Ui("LinMin")}));
     // The pick list: row 0's third ancestor is the list panel; each row has its pick button.
     Node rows = Ui("ItemList");
     for (int r = 0; r < 3; ++r)
-        rows.Add(Ui(Numbered("Row", r, 1), {Ui("Icon"), Ui("Name"), Ui("Detail"), Ui(Numbered("Pick", r, 1))}));
+        rows.Add(img(Numbered("Row", r, 1))
+                     .Add(img("Icon"))
+                     .Add(txt("Name"))
+                     .Add(txt("Detail"))
+                     .Add(pad(Numbered("Pick", r, 1), Numbered("Pick", r, 1).c_str())));
     Node pickList = Off(Ui("PickListPanel", {Ui("PickRect", {std::move(rows)})}));
-    Node status = Ui("Status", {Ui("PlayerHpSlider")});
-    for (const char* s : {"ArImg", "HlImg", "MeImg", "AgImg", "NoneArImg", "NoneHlImg", "NoneMeImg", "NoneAgImg"}) status.Add(Ui(s));
-    for (auto& n : Several("SelectImg", 3)) status.Add(std::move(n));
+    Node hp = Ui("PlayerHpSlider");
+    hp.With(Component("Slider", {{"value", 1.0}}));
+    Node status = Ui("Status", {std::move(hp)});
+    for (const char* s : {"ArImg", "HlImg", "MeImg", "AgImg", "NoneArImg", "NoneHlImg", "NoneMeImg", "NoneAgImg"}) status.Add(img(s));
+    for (int i = 0; i < 3; ++i) status.Add(img(Numbered("SelectImg", i, 1)));
     // Sound direction arrows: templates under a container the minimap turns; copies go beside it.
     Node soundDirs = Ui("SoundDirs");
-    for (auto& n : Several("SoundDir", 4, true)) soundDirs.Add(std::move(n));
+    for (int i = 0; i < 4; ++i) soundDirs.Add(Off(img(Numbered("SoundDir", i, 1))));
     Node miniMap = Ui("MiniMap", {std::move(soundDirs)});
     Node hurt = Ui("HurtArrows");
-    for (auto& n : Several("HurtArrow", 4, true)) hurt.Add(std::move(n));
-    Node death = Off(Ui("DeathPanel", {Ui("EndTips"), Ui("Diamond"), Ui(online ? "OnlineEndAdsBtom" : "OfflineEndAdsBtom"),
-                                       Ui("PlayAgainButton"), Ui("BackButton"), Ui("VideoButton")}));
-    for (auto& n : Several("ResultText", 8)) death.Add(std::move(n));
+    for (int i = 0; i < 4; ++i) hurt.Add(Off(img(Numbered("HurtArrow", i, 1))));
+    Node death = Off(Ui("DeathPanel", {txt("EndTips"), txt("Diamond"), btn(online ? "OnlineEndAdsBtom" : "OfflineEndAdsBtom"),
+                                       btn("PlayAgainButton"), btn("BackButton"), btn("VideoButton")}));
+    for (int i = 0; i < 8; ++i) death.Add(txt(Numbered("ResultText", i, 1)));
 
-    Node canvas = Canvas("HUDCanvas");
+    Node canvas = Canvas(root);
     canvas.Add(std::move(onFoot))
-        .Add(Off(Ui("Aim")))
-        .Add(Off(Ui("AimPanel", {Ui("AimImage")})))
-        .Add(Off(Ui("LeaveButton")))
-        .Add(Off(Ui("DriveBtn")))
-        .Add(Off(Ui("DrivePanel", {Ui("EndDriveBtn"), Ui("TankFireBtn"), Ui("CarHP"), Off(Ui("DangerNotice"))})))
-        .Add(Off(Ui("InPosion")))
-        .Add(Ui("TopBar", {Ui("AliveText"), Ui("KillText"), Ui("WaitTimeText"), Ui("WaitCaption")}))
+        .Add(Off(img("Aim")))
+        .Add(Off(Ui("AimPanel", {img("AimImage")})))
+        .Add(Off(btn("LeaveButton")))
+        .Add(Off(pad("DriveBtn", "Drive")))
+        .Add(Off(Ui("DrivePanel", {pad("EndDriveBtn", "EndDrive"), pad("TankFireBtn", "TankFire"), txt("CarHP"),
+                                   Off(img("DangerNotice"))})))
+        .Add(Off(img("InPosion")))
+        .Add(Ui("TopBar", {txt("AliveText"), txt("KillText"), txt("WaitTimeText"), txt("WaitCaption")}))
         .Add(std::move(status))
-        .Add(Off(Ui("KillReportFrame", {Ui("KillReport")})))
-        .Add(Off(Ui("ParadropFrame", {Ui("ParadropText")})))
-        .Add(Off(Ui("BombFrame", {Ui("BombText")})))
+        .Add(Off(img("KillReportFrame").Add(txt("KillReport"))))
+        .Add(Off(img("ParadropFrame").Add(txt("ParadropText"))))
+        .Add(Off(img("BombFrame").Add(txt("BombText"))))
         .Add(std::move(pickList))
-        .Add(Off(Ui("PickButton")))
-        .Add(Ui("AimPointIcons", {Ui("AimPointIcon0"), Ui("AimPointIcon1")}))
+        .Add(Off(btn("PickButton")))
+        .Add(Ui("AimPointIcons", {img("AimPointIcon0"), img("AimPointIcon1")}))
         .Add(std::move(miniMap))
         .Add(std::move(hurt))
-        .Add(Off(Ui("HitDamage")))
-        .Add(Off(Ui("LookAround")))
-        .Add(Ui("AutoFireTimer", {Ui("TimerImg")}))
+        .Add(Off(txt("HitDamage")))
+        .Add(Off(img("LookAround")))
+        .Add(Ui("AutoFireTimer", {filled("TimerImg")}))
         .Add(std::move(death))
         .Add(Off(Ui("SpectatingPanel")));
+    const std::string foot = root + "/PlayerPanel/";
+    canvas.With(Component("MatchHudPanel", {{"AutoMovesBtn", Ref(foot + "AutoMovesBtn")},
+                                                         {"CrouchBtn", Ref(foot + "CrouchBtn")},
+                                                         {"CrawlBtn", Ref(foot + "CrawlBtn")},
+                                                         {"playerPanel", Ref(root + "/PlayerPanel")},
+                                                         {"aim", Ref(root + "/Aim")},
+                                                         {"leaveButton", Ref(root + "/LeaveButton")},
+                                                         {"inPosion", Ref(root + "/InPosion")},
+                                                         {"killText", Ref(root + "/TopBar/KillText")},
+                                                         {"aliveText", Ref(root + "/TopBar/AliveText")},
+                                                         {"playerHpSlider", Ref(root + "/Status/PlayerHpSlider")}}));
     return canvas;
 }
 
 std::vector<Node> MatchCameras(bool match) {
     std::vector<Node> out;
     Node main = Camera("Main Camera", Component("Camera", {{"fieldOfView", kFieldOfView}, {"farClipPlane", kFarClip}}));
-    main.Tag("MainCamera");
+    main.Tag("MainCamera").With(Component("AudioListener"));
+    main.With(Component("PlayerCamera", {{"distanceMax", kCameraDistance}}));
     // The orbit's origin, which the player camera moves to keep the look point in view.
     main.Add(Node("CamOrigin"));
     if (match) main.Add(Camera("Occlusion Camera", Component("Camera", {{"fieldOfView", kFieldOfView}, {"farClipPlane", kFarClip}})));
     out.push_back(std::move(main));
     Node map = Camera("MapCamera", Component("Camera", {{"orthographic", true}, {"orthographicSize", kMapOrthoSize}}));
     map.At(Vec3(0, kMapCameraHeight, 0)).Rotated(Vec3(90, 0, 0)).Add(Node("DirIcon"));
+    map.With(Component("MiniMapCamera"));
     out.push_back(std::move(map));
     // The look point before the jump: the view of the plane.
-    out.push_back(Camera("TargetCamera", Component("Camera", {{"fieldOfView", kFieldOfView}})));
+    out.push_back(Camera("TargetCamera", Component("Camera", {{"fieldOfView", kFieldOfView}, {"farClipPlane", kFarClip}})));
     if (match) {
-        out.push_back(Node("PlayerConvas"));
-        out.push_back(Node("WuXiao"));
-        out.push_back(Node("MapLine"));
+        // Followers of the local player: its name marker, the minimap fog and the line to the safe zone.
+        out.push_back(std::move(Node("PlayerConvas").With(Component("PlayerConvas"))));
+        out.push_back(std::move(Node("WuXiao").With(Component("WuXiaoControl"))));
+        out.push_back(std::move(Node("MapLine").With(Component("MapLine"))));
     }
     return out;
 }

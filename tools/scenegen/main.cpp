@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     try {
-        const cf::mapgen::World world = cf::mapgen::readWorld(std::filesystem::path(dataDir) / "world");
-        const Files files = GenerateContent(world);
+        const Files files = GenerateContent(ReadInputs(dataDir));
         if (check) {
             auto diffs = Compare(dataDir, files);
             for (const auto& d : diffs) std::fprintf(stderr, "scenegen: %s: %s\n", d.path.c_str(), d.what.c_str());

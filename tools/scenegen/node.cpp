@@ -1,7 +1,10 @@
 #include "tools/scenegen/node.h"
 
 #include <cmath>
+
+#include <glm/geometric.hpp>
 #include <cstdio>
+#include <stdexcept>
 
 namespace cf::scenegen {
 
@@ -33,6 +36,12 @@ void FormatInto(const Json& j, std::size_t indent, std::string& out) {
     out += "\n" + std::string(indent, ' ') + (j.is_object() ? "}" : "]");
 }
 
+void RoundNumbers(Json& j) {
+    if (j.is_number_float()) j = Round(j.get<double>());
+    else if (j.is_structured())
+        for (auto& e : j) RoundNumbers(e);
+}
+
 }  // namespace
 
 double Round(double v) {
@@ -47,7 +56,12 @@ Json Ref(const std::string& path) { return Json{{"ref", path}}; }
 Json Component(std::string_view type, Json fields) {
     Json c;
     c["type"] = type;
-    for (auto it = fields.begin(); it != fields.end(); ++it) c[it.key()] = *it;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        // The entry's own key: a field of that name cannot be written in a file.
+        if (it.key() == "type") throw std::logic_error(std::string(type) + ": a field named \"type\" cannot be set from a file");
+        c[it.key()] = *it;
+    }
+    RoundNumbers(c);
     return c;
 }
 
@@ -134,6 +148,19 @@ Node PointGroup(std::string name, std::string_view prefix, const std::vector<Vec
     for (std::size_t i = 0; i < points.size(); ++i)
         group.Add(Node(Numbered(prefix, static_cast<int>(i), digits)).At(points[i] - origin));
     return group;
+}
+
+Json OutwardTriangles(const std::vector<Vec3>& vertices, const std::vector<std::array<int, 3>>& faces) {
+    Vec3 centre(0.0);
+    for (const auto& v : vertices) centre += v;
+    centre /= static_cast<double>(vertices.size());
+    Json out = Json::array();
+    for (auto f : faces) {
+        const Vec3 a = vertices.at(f[0]), b = vertices.at(f[1]), c = vertices.at(f[2]);
+        if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0 - centre) < 0) std::swap(f[1], f[2]);
+        for (int i : f) out.push_back(i);
+    }
+    return out;
 }
 
 Json SceneFile(std::string_view name, const std::vector<Node>& roots) {

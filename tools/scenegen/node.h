@@ -1,6 +1,7 @@
 #pragma once
 // Scene and template objects as the generator builds them, and the one JSON layout that
 // every generated file is written in.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,8 +47,6 @@ public:
     // Survives scene loads.
     Node& Kept();
     Node& With(Json component);
-    // A component of a module that may not be in the tree yet (see modules.h).
-    Node& WithIf(bool moduleThere, Json component) { return moduleThere ? With(std::move(component)) : *this; }
     Node& Add(Node child);
     Node& AddAll(std::vector<Node> children);
 
@@ -71,6 +70,10 @@ private:
 // local positions are the points minus the origin): way points, spawn points, markers.
 Node PointGroup(std::string name, std::string_view prefix, const std::vector<Vec3>& points, const Vec3& origin = Vec3(0.0),
                 int digits = 2);
+
+// Triangles of a convex solid, each wound to face away from the solid's centre (the way a
+// mesh collider takes them): corner index triples in, the flat index list out.
+Json OutwardTriangles(const std::vector<Vec3>& vertices, const std::vector<std::array<int, 3>>& faces);
 
 Json SceneFile(std::string_view name, const std::vector<Node>& roots);
 

@@ -9,7 +9,6 @@
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/player.h"
-#include "tools/scenegen/scenes.h"
 
 namespace cf::scenegen {
 
@@ -40,19 +39,19 @@ std::set<std::string> OwnedFiles(const fs::path& dataDir) {
 
 }  // namespace
 
-Files GenerateContent(const mapgen::World& world) {
+Files GenerateContent(const Inputs& inputs) {
     Files files;
     Json order = Json::array();
     for (auto name : kBuildOrder) {
         order.push_back(name);
-        files["scenes/" + std::string(name) + ".json"] = Format(BuildScene(name, world));
+        files["scenes/" + std::string(name) + ".json"] = Format(BuildScene(name, inputs));
     }
     files["scenes/scenes.json"] = Format(order);
     for (int i = 0; i < kCharacterCount; ++i) {
         files["templates/" + OnlinePlayerPath(i) + ".json"] = Format(PlayerTemplate(i, true));
         files["templates/" + OfflinePlayerPath(i) + ".json"] = Format(PlayerTemplate(i, false));
     }
-    for (const auto& [path, tree] : TreeTemplates(world)) files["templates/" + path + ".json"] = Format(tree);
+    for (const auto& [path, tree] : TreeTemplates(inputs.world)) files["templates/" + path + ".json"] = Format(tree);
     files["animators/" + std::string(kPlayerAnimator) + ".json"] = Format(PlayerAnimatorGraph());
     return files;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/mapgen/world.h"
+#include "tools/scenegen/scenes.h"
 
 namespace cf::scenegen {
 
@@ -15,7 +15,7 @@ using Files = std::map<std::string, std::string>;
 
 // The scene list, the eight scenes, the templates and the player animator graph. The same
 // world always gives the same bytes.
-Files GenerateContent(const mapgen::World& world);
+Files GenerateContent(const Inputs& inputs);
 
 // Folders the generator owns whole: a .json file in them that it no longer makes is removed.
 inline constexpr const char* kOwnedFolders[] = {"scenes", "templates"};

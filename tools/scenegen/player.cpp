@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "tools/scenegen/catalogue.h"
-#include "tools/scenegen/modules.h"
 
 namespace cf::scenegen {
 
@@ -27,7 +26,6 @@ constexpr double kChestHeight = 1.3;
 constexpr double kStepOffset = 0.8;
 constexpr double kSlopeLimit = 65;
 constexpr double kMoveSpeed = 5;
-constexpr double kFastMoveSpeed = kMoveSpeed * 1.8;
 constexpr double kJumpSpeed = 0.1;  // metres up per physics step between take-off and touch-down
 constexpr double kFallSpeed = 10;
 constexpr double kPickDistance = 2;
@@ -55,14 +53,14 @@ public:
         root.Add(Node("PlayerHead")
                      .Layer(std::string(kLayerPlayerBody))
                      .At(M(0, kHeadHeight, 0))
-                     .WithIf(kPhysicsTypes, Component("SphereCollider", {{"radius", kHeadRadius / scale_}})));
+                     .With(Component("SphereCollider", {{"radius", kHeadRadius / scale_}})));
         root.Add(std::move(helmet));
         root.Add(ShopHelmets());
         root.Add(Node("LookPos").Tag("LookPos").At(M(0, kStandEye, 0)));
         root.Add(Node("PlayerTrigger")
                      .Tag("PlayerTrigger")
                      .Layer(std::string(kLayerPlayerBody))
-                     .WithIf(kPhysicsTypes, Component("CapsuleCollider", {{"isTrigger", true},
+                     .With(Component("CapsuleCollider", {{"isTrigger", true},
                                                                           {"center", Vector(M(0, kHeight / 2, 0))},
                                                                           {"radius", (kRadius + 0.1) / scale_},
                                                                           {"height", (kHeight + 0.1) / scale_}})));
@@ -77,15 +75,15 @@ public:
         for (int i = 0; i < 4; ++i) impacts.Add(Node(Numbered("Impact", i, 1)).At(M(around[i])));
         root.Add(std::move(impacts));
 
-        root.WithIf(kPhysicsTypes, Component("CharacterController", {{"height", kHeight / scale_},
+        root.With(Component("CharacterController", {{"height", kHeight / scale_},
                                                                      {"radius", kRadius / scale_},
                                                                      {"center", Vector(M(0, kHeight / 2, 0))},
                                                                      {"stepOffset", kStepOffset},
                                                                      {"slopeLimit", kSlopeLimit}}));
-        root.WithIf(kAnimationTypes, Component("Animator", {{"controller", kPlayerAnimator}}));
-        root.WithIf(kSoundTypes, Component("AudioSource", {{"spatialBlend", 1.0}}));
+        root.With(Component("Animator", {{"controller", kPlayerAnimator}}));
+        root.With(Component("AudioSource", {{"spatialBlend", 1.0}}));
         if (online_) root.With(Component("NetworkView", {{"observePosition", true}, {"observeRotation", true}}));
-        root.WithIf(kGameTypes, Controller());
+        root.With(Controller());
         return root.ToJson();
     }
 
@@ -159,9 +157,9 @@ private:
         Json f;
         f["PrefabID"] = character_;
         f["moveSpeed"] = kMoveSpeed;
-        f["fastMoveSpeed"] = kFastMoveSpeed;
         f["jumpSpeed"] = kJumpSpeed;
         f["fallSpeed"] = kFallSpeed;
+        f["y"] = 0.0;
         f["pickDistance"] = kPickDistance;
         f["meleeAttackDis"] = kMeleeAttackDis;
         f["maxHp"] = kMaxHp;
@@ -179,7 +177,6 @@ private:
         f["BackWapons"] = std::move(back);
         f["LeftHand"] = Ref(std::string(kPlayerHandBone) + "/LeftHand");
         f["RightHand"] = Ref(std::string(kPlayerHandBone) + "/RightHand");
-        if (online_) f["lookPos"] = Ref("LookPos");
         return Component(online_ ? "PlayerMoveControl" : "PlayerMoveControlOffline", std::move(f));
     }
 

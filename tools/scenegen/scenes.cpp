@@ -6,7 +6,6 @@
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
-#include "tools/scenegen/modules.h"
 
 namespace cf::scenegen {
 
@@ -18,211 +17,256 @@ constexpr double kAliveCount = 100;
 const std::initializer_list<std::string_view> kMatchServices = {"GameLanguageController", "AudioClipManager",
                                                                 "NameLibrarySystem", "PoolController", "AudioManager"};
 
-Json ChildRefs(const Node& group, const std::string& groupPath) {
-    Json list = Json::array();
-    for (const auto& c : group.children()) list.push_back(Ref(groupPath + "/" + c.name()));
-    return list;
-}
+class SceneBuilder {
+public:
+    explicit SceneBuilder(const Inputs& in) : w_(in.world), m_(in.world.match) {}
 
-Json PlayerPrefabs(bool online) {
-    Json list = Json::array();
-    for (int i = 0; i < kCharacterCount; ++i) list.push_back(online ? OnlinePlayerPath(i) : OfflinePlayerPath(i));
-    return list;
-}
+    std::vector<Node> StartScene() { return StartUpObjects(); }
 
-Json SceneView(int id) {
-    return Component("NetworkView", {{"viewId", id}, {"observePosition", false}, {"observeRotation", false}});
-}
-
-// The plane's route: paired ends, drawn left to right.
-std::vector<Node> Route(const mapgen::PlaneRoutes& routes) {
-    std::vector<Node> out;
-    out.push_back(PointGroup("LeftWayPoints", "Point", routes.left, Vec3(0.0), 1));
-    out.push_back(PointGroup("RightWayPoints", "Point", routes.right, Vec3(0.0), 1));
-    return out;
-}
-
-// The offline plane is a scene object; its exit point hangs below the fuselage.
-Node OfflinePlane(const mapgen::PlaneRoutes& routes) {
-    Node plane("Plane");
-    plane.Tag("Plane").At(routes.left.front());
-    plane.WithIf(kPhysicsTypes, Component("BoxCollider", {{"isTrigger", true}, {"center", Vector({0, 0, 0})}, {"size", Vector({30, 6, 24})}}));
-    plane.Add(Node("Propeller").At(Vec3(0, 0, 12)));
-    plane.Add(Node("PlayerCreatPos").At(Vec3(0, -5, 0)));
-    return plane;
-}
-
-// The poison circle: centre and edge markers 400 local units apart, so its world radius is
-// 400 x scale; hidden until the match begins.
-Node Circle(const mapgen::Circle& c) {
-    Node circle("DuQuan");
-    circle.At(c.position).Scaled(c.startScale).Hidden();
-    circle.WithIf(kPhysicsTypes, Component("CapsuleCollider", {{"isTrigger", true},
-                                                              {"radius", c.localRadius},
-                                                              {"height", 2 * c.localHalfHeight}}));
-    circle.Add(Node("CenterPoint")).Add(Node("EdgePoint").At(Vec3(c.localRadius, 0, 0))).Add(Node("PoisonWall"));
-    return circle;
-}
-
-Node SafeArea(const mapgen::SafeZone& s, double localRadius) {
-    Node area("SafeArea");
-    area.At(s.position).Scaled(s.scale);
-    // Child 0 is the visible marker, shown at the landing.
-    area.Add(Node("Marker").Hidden()).Add(Node("CenterPoint")).Add(Node("EdgePoint").At(Vec3(localRadius, 0, 0)));
-    area.WithIf(kGameTypes, Component("SafeArea", {{"centerPoint", Ref("SafeArea/CenterPoint")}, {"edgePoint", Ref("SafeArea/EdgePoint")}}));
-    return area;
-}
-
-// The jump area: a convex prism over the generated corners.
-Node LandTrigger(const mapgen::LandVolume& v) {
-    Node land("LandTrigger");
-    Json vertices = Json::array();
-    for (double y : {v.yMin, v.yMax})
-        for (const auto& c : v.corners) vertices.push_back(Vector({c.x, y, c.y}));
-    land.WithIf(kPhysicsTypes, Component("MeshCollider", {{"isTrigger", true}, {"convex", true}, {"vertices", vertices}}));
-    return land;
-}
-
-// Online bot-zone markers on the start centres, in zone order, each with its spawn points.
-Node OnlineMarkers(const std::vector<mapgen::StartCentre>& centres) {
-    Node all("EnemyCreatTriggers");
-    for (const auto& c : centres)
-        all.Add(PointGroup(Numbered("EnemyCreatTrigger", c.triggerID, 1), "SpawnPoint", c.spawnPoints, c.position));
-    return all;
-}
-
-// The way-point registry: its groups in zone order (zone n belongs to marker n).
-Node WayPointRegistry(const std::vector<mapgen::BotZone>& zones) {
-    Node registry("AIPath");
-    for (const auto& z : zones) registry.Add(PointGroup(z.name, "WayPoint", z.wayPoints));
-    return registry;
-}
-
-// Offline bot zones: a trigger volume on each start centre, its spawn points and one patrol path.
-Node OfflineZones(const std::vector<mapgen::OfflineZone>& zones) {
-    Node all("EnemyCreatTriggersOffline");
-    for (const auto& z : zones) {
-        Node zone = PointGroup(Numbered("EnemyCreatTriggerOffline", z.triggerID, 1), "SpawnPoint", z.spawnPoints, z.position);
-        zone.WithIf(kPhysicsTypes, Component("CapsuleCollider", {{"isTrigger", true},
-                                                                {"center", Vector({0, z.height / 2, 0})},
-                                                                {"radius", z.radius},
-                                                                {"height", z.height + 2 * z.radius}}));
-        zone.Add(PointGroup("Path", "PathPoint", z.pathPoints, z.position));
-        all.Add(std::move(zone));
+    std::vector<Node> BeginScene() {
+        std::vector<Node> s = Services({"GameLanguageController", "NameLibrarySystem", "AudioClipManager"});
+        Sourced(s, "AudioClipManager");
+        Append(s, MenuObjects());
+        return s;
     }
-    return all;
-}
 
-// What both match scenes hold of the world: island, managers, circle, safe area, item spawns.
-void MatchWorld(std::vector<Node>& s, const mapgen::World& w) {
-    const auto& m = w.match;
-    Node lod("LODManager");
-    lod.WithIf(kGameTypes, Component("LODManager", {{"LodState", true}}));
-    s.push_back(std::move(lod));
-    Node terrain("TerrainManager");
-    terrain.WithIf(kGameTypes, Component("TerrainManager", {{"seaLevelAltitude", m.seaLevelAltitude}}));
-    s.push_back(std::move(terrain));
-    for (auto& n : Island(w)) s.push_back(std::move(n));
-    s.push_back(Circle(m.circle));
-    s.push_back(SafeArea(m.safeArea, m.circle.localRadius));
-    s.push_back(PointGroup("SafeZoneCandidates", "Pos", m.circle.candidates, Vec3(0.0), kCircleCandidateDigits));
-    s.push_back(std::move(Node("ParadropCanvas").Hidden()));
-    s.push_back(LandTrigger(m.landVolume));
-    s.push_back(PointGroup("BombPos", "Pos", m.bombPos));
-    s.push_back(PointGroup("ParadropPos", "Pos", m.paradropPos));
-    s.push_back(ItemSpawns(m.itemSpawns));
-}
-
-void Append(std::vector<Node>& s, std::vector<Node> more) {
-    for (auto& n : more) s.push_back(std::move(n));
-}
-
-std::vector<Node> StartScene() { return StartUpObjects(); }
-
-std::vector<Node> BeginScene() {
-    std::vector<Node> s = Services({"GameLanguageController", "NameLibrarySystem", "AudioClipManager"});
-    Append(s, MenuObjects());
-    return s;
-}
-
-std::vector<Node> LoadingScene() {
-    std::vector<Node> s = Services({"GameLanguageController"});
-    s.push_back(LoadingCanvas());
-    return s;
-}
-
-std::vector<Node> ToBeginLoading() { return {ToBeginCanvas()}; }
-
-std::vector<Node> WaitScene(const mapgen::World& w, bool online) {
-    const mapgen::Arena& arena = online ? w.arenas.online : w.arenas.offline;
-    std::vector<Node> s;
-    Node waiting = PointGroup("WaitEnemyCreatPos", "Pos", arena.waitPositions);
-    Node controller(std::string(online ? kOnlineControllerName : kOfflineControllerName));
-    controller.Add(Node("PoisonAlarm").Hidden());
-    if (online) controller.With(SceneView(kWaitingControllerViewId));
-    controller.WithIf(kGameTypes, Component(online ? "OnlineControlSyem" : "OfflineMatchController",
-                                            {{"isWait", true},
-                                             {"aliveCount", kAliveCount},
-                                             {"playerPrefabs", PlayerPrefabs(online)},
-                                             {"waitEnemyCreatPos", ChildRefs(waiting, "WaitEnemyCreatPos")},
-                                             {"targetCamera", Ref("TargetCamera")}}));
-    s.push_back(std::move(controller));
-    if (!online) s.push_back(OfflinePlane(w.match.planeRoutes));
-    Append(s, Route(w.match.planeRoutes));
-    Append(s, Services(kMatchServices));
-    s.push_back(MatchHud(online));
-    Append(s, MatchCameras(false));
-    s.push_back(ArenaGround(arena));
-    s.push_back(std::move(waiting));
-    // The offline room's one patrol group, made before any bot looks for it.
-    if (!online) s.push_back(PointGroup("Paths", "Point", arena.pathPoints));
-    return s;
-}
-
-std::vector<Node> MainScene(const mapgen::World& w, bool online) {
-    const auto& m = w.match;
-    std::vector<Node> s;
-    Node controller(std::string(online ? kOnlineControllerName : kOfflineControllerName));
-    controller.Add(Node("PoisonAlarm").Hidden());
-    if (online) controller.With(SceneView(kMatchControllerViewId));
-    Json fields = {{"isWait", false}, {"aliveCount", kAliveCount}, {"playerPrefabs", PlayerPrefabs(online)},
-                   {"targetCamera", Ref("TargetCamera")}, {"duQuan", Ref("DuQuan")}};
-    if (!online) fields["playerPos"] = Ref("Plane/PlayerCreatPos");
-    controller.WithIf(kGameTypes, Component(online ? "OnlineControlSyem" : "OfflineMatchController", std::move(fields)));
-    s.push_back(std::move(controller));
-    if (!online) {
-        // The offline controller flies its own plane; the route and the plane exist in both offline scenes.
-        s.push_back(OfflinePlane(m.planeRoutes));
-        Append(s, Route(m.planeRoutes));
+    std::vector<Node> LoadingScene() {
+        std::vector<Node> s = Services({"GameLanguageController"});
+        s.push_back(LoadingCanvas());
+        return s;
     }
-    Append(s, Services(kMatchServices));
-    s.push_back(MatchHud(online));
-    Append(s, MatchCameras(true));
-    MatchWorld(s, w);
-    s.push_back(Vehicles(online ? m.vehiclesOnline : m.vehiclesOffline, online));
-    if (online) {
-        s.push_back(OnlineMarkers(m.startCentres));
-        s.push_back(WayPointRegistry(m.botZones));
-        s.push_back(PointGroup("DownMovePos", "Pos", m.downMovePosOnline, Vec3(0.0), 3));
-    } else {
-        s.push_back(OfflineZones(m.offlineZones));
-        s.push_back(PointGroup("DownMovePos", "Pos", m.downMovePosOffline, Vec3(0.0), 3));
+
+    std::vector<Node> ToBeginLoading() { return {ToBeginCanvas()}; }
+
+    std::vector<Node> WaitScene(bool online) {
+        const mapgen::Arena& arena = online ? w_.arenas.online : w_.arenas.offline;
+        std::vector<Node> s;
+        Node waiting = PointGroup("WaitEnemyCreatPos", "Pos", arena.waitPositions);
+        Json fields = {{"playerPrefabs", PlayerPrefabs(online)},
+                       {"waitEnemyCreatPos", ChildRefs(waiting, "WaitEnemyCreatPos")},
+                       {"targetCamera", Ref("TargetCamera")},
+                       {"aliveCount", kAliveCount}};
+        s.push_back(Controller(online, online ? kWaitingControllerViewId : 0, std::move(fields)));
+        if (!online) s.push_back(OfflinePlane());
+        Append(s, Route());
+        Append(s, Services(kMatchServices));
+        Sourced(s, "AudioClipManager");
+        s.push_back(MatchHud(online));
+        Append(s, MatchCameras(false));
+        s.push_back(ArenaGround(arena));
+        s.push_back(std::move(waiting));
+        // The offline room's one patrol group, made before any bot looks for it.
+        if (!online) s.push_back(PointGroup("Paths", "Point", arena.pathPoints));
+        return s;
     }
-    return s;
-}
+
+    std::vector<Node> MainScene(bool online) {
+        std::vector<Node> s;
+        Json fields = {{"playerPrefabs", PlayerPrefabs(online)},
+                       {"targetCamera", Ref("TargetCamera")},
+                       {"duQuan", Ref("DuQuan")},
+                       {"aliveCount", kAliveCount}};
+        // Offline the exit point is the scene plane's; online the plane sets it when it flies.
+        if (!online) fields["playerPos"] = Ref("Plane/PlayerCreatPos");
+        s.push_back(Controller(online, online ? kMatchControllerViewId : 0, std::move(fields)));
+        if (!online) {
+            // The route and the plane exist in both offline scenes.
+            s.push_back(OfflinePlane());
+            Append(s, Route());
+        }
+        Append(s, Services(kMatchServices));
+        Sourced(s, "AudioClipManager");
+        s.push_back(MatchHud(online));
+        Append(s, MatchCameras(true));
+        MatchWorld(s);
+        s.push_back(Vehicles(online ? m_.vehiclesOnline : m_.vehiclesOffline, online));
+        if (online) {
+            s.push_back(OnlineMarkers());
+            s.push_back(WayPointRegistry());
+            s.push_back(PointGroup("DownMovePos", "Pos", m_.downMovePosOnline, Vec3(0.0), 3));
+        } else {
+            s.push_back(OfflineZones());
+            s.push_back(PointGroup("DownMovePos", "Pos", m_.downMovePosOffline, Vec3(0.0), 3));
+        }
+        return s;
+    }
+
+private:
+    static void Append(std::vector<Node>& s, std::vector<Node> more) {
+        for (auto& n : more) s.push_back(std::move(n));
+    }
+
+    // A looping source (music, alarm, engine). Its clip is set once the sound kit reads the
+    // project's clip table; until then a source names none.
+    static Json Looping() { return Component("AudioSource", {{"loop", true}}); }
+
+    // The clip holder plays its clips through a source on its own object.
+    static void Sourced(std::vector<Node>& s, std::string_view name) {
+        for (auto& n : s)
+            if (n.name() == name) n.With(Component("AudioSource"));
+    }
+
+    static Json ChildRefs(const Node& group, const std::string& groupPath) {
+        Json list = Json::array();
+        for (const auto& c : group.children()) list.push_back(Ref(groupPath + "/" + c.name()));
+        return list;
+    }
+
+    static Json PlayerPrefabs(bool online) {
+        Json list = Json::array();
+        for (int i = 0; i < kCharacterCount; ++i) list.push_back(online ? OnlinePlayerPath(i) : OfflinePlayerPath(i));
+        return list;
+    }
+
+    // The match controller with its music and its hidden poison alarm; online with its scene view.
+    Node Controller(bool online, int viewId, Json fields) const {
+        Node c(std::string(online ? kOnlineControllerName : kOfflineControllerName));
+        c.With(Looping());
+        if (online)
+            c.With(Component("NetworkView", {{"viewId", viewId}, {"observePosition", false}, {"observeRotation", false}}));
+        c.With(Component(online ? "OnlineControlSyem" : "OfflineMatchController", std::move(fields)));
+        c.Add(std::move(Node("PoisonAlarm").Hidden().With(Looping())));
+        return c;
+    }
+
+    // The plane's route: paired ends, flown left to right.
+    std::vector<Node> Route() const {
+        std::vector<Node> out;
+        out.push_back(PointGroup("LeftWayPoints", "Point", m_.planeRoutes.left, Vec3(0.0), 1));
+        out.push_back(PointGroup("RightWayPoints", "Point", m_.planeRoutes.right, Vec3(0.0), 1));
+        return out;
+    }
+
+    // The offline plane is a scene object; its exit point hangs below the fuselage.
+    Node OfflinePlane() const {
+        Node plane("Plane");
+        plane.Tag("Plane").At(m_.planeRoutes.left.front());
+        plane.With(Component("BoxCollider", {{"isTrigger", true}, {"size", Vector({24, 6, 30})}}));
+        plane.With(Looping());
+        plane.Add(Node("Propeller").At(Vec3(0, 0, 14)));
+        plane.Add(Node("PlayerCreatPos").At(Vec3(0, -5, 0)));
+        return plane;
+    }
+
+    // The poison circle: centre and edge markers 400 local units apart, so its world radius
+    // is 400 x scale; hidden until the match begins.
+    Node Circle() const {
+        const auto& c = m_.circle;
+        Node circle("DuQuan");
+        circle.At(c.position).Scaled(c.startScale).Hidden();
+        circle.With(Component("CapsuleCollider", {{"isTrigger", true},
+                                                                  {"radius", c.localRadius},
+                                                                  {"height", 2 * c.localHalfHeight}}));
+        circle.Add(Node("CenterPoint")).Add(Node("EdgePoint").At(Vec3(c.localRadius, 0, 0))).Add(Node("PoisonWall"));
+        return circle;
+    }
+
+    Node SafeArea() const {
+        Node area("SafeArea");
+        area.At(m_.safeArea.position).Scaled(m_.safeArea.scale);
+        // Child 0 is the visible marker, shown at the landing.
+        area.Add(Node("Marker").Hidden()).Add(Node("CenterPoint")).Add(Node("EdgePoint").At(Vec3(m_.circle.localRadius, 0, 0)));
+        area.With(Component("SafeArea", {{"centerPoint", Ref("SafeArea/CenterPoint")}, {"edgePoint", Ref("SafeArea/EdgePoint")}}));
+        return area;
+    }
+
+    // The jump area: a convex prism over the generated corners.
+    Node LandTrigger() const {
+        const auto& v = m_.landVolume;
+        Node land("LandTrigger");
+        const int n = static_cast<int>(v.corners.size());
+        std::vector<Vec3> corners;
+        for (double y : {v.yMin, v.yMax})
+            for (const auto& c : v.corners) corners.push_back({c.x, y, c.y});
+        // Bottom and top fans, then a quad per side; corner i at the bottom, n + i at the top.
+        std::vector<std::array<int, 3>> faces;
+        for (int i = 1; i + 1 < n; ++i) faces.push_back({0, i, i + 1}), faces.push_back({n, n + i, n + i + 1});
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            faces.push_back({i, j, n + j});
+            faces.push_back({i, n + j, n + i});
+        }
+        Json vertices = Json::array();
+        for (const auto& c : corners) vertices.push_back(Vector(c));
+        land.With(Component("MeshCollider", {{"isTrigger", true},
+                                                             {"convex", true},
+                                                             {"vertices", vertices},
+                                                             {"triangles", OutwardTriangles(corners, faces)}}));
+        return land;
+    }
+
+    // Online bot-zone markers on the start centres, in zone order, each with its spawn points.
+    Node OnlineMarkers() const {
+        Node all("EnemyCreatTriggers");
+        for (const auto& c : m_.startCentres)
+            all.Add(PointGroup(Numbered("EnemyCreatTrigger", c.triggerID, 1), "SpawnPoint", c.spawnPoints, c.position));
+        return all;
+    }
+
+    // The way-point registry: its groups in zone order (zone n belongs to marker n).
+    Node WayPointRegistry() const {
+        Node registry("AIPath");
+        for (const auto& z : m_.botZones) registry.Add(PointGroup(z.name, "WayPoint", z.wayPoints));
+        return registry;
+    }
+
+    // Offline bot zones: a trigger volume on each start centre, its spawn points and one patrol path.
+    Node OfflineZones() const {
+        Node all("EnemyCreatTriggersOffline");
+        for (const auto& z : m_.offlineZones) {
+            Node zone = PointGroup(Numbered("EnemyCreatTriggerOffline", z.triggerID, 1), "SpawnPoint", z.spawnPoints, z.position);
+            zone.With(Component("CapsuleCollider", {{"isTrigger", true},
+                                                                    {"center", Vector({0, z.height / 2, 0})},
+                                                                    {"radius", z.radius},
+                                                                    {"height", z.height + 2 * z.radius}}));
+            zone.Add(PointGroup("Path", "PathPoint", z.pathPoints, z.position));
+            all.Add(std::move(zone));
+        }
+        return all;
+    }
+
+    // What both match scenes hold of the world: managers, island, circle, safe area, points.
+    void MatchWorld(std::vector<Node>& s) const {
+        Node lod("LODManager");
+        lod.With(Component("LODManager", {{"LodState", true}}));
+        s.push_back(std::move(lod));
+        Node terrain("TerrainManager");
+        terrain.With(Component("TerrainManager", {{"seaLevelAltitude", m_.seaLevelAltitude}}));
+        s.push_back(std::move(terrain));
+        Append(s, Island(w_));
+        s.push_back(Circle());
+        s.push_back(SafeArea());
+        s.push_back(PointGroup("SafeZoneCandidates", "Pos", m_.circle.candidates, Vec3(0.0), kCircleCandidateDigits));
+        s.push_back(std::move(Node("ParadropCanvas").Hidden()));
+        s.push_back(LandTrigger());
+        s.push_back(PointGroup("BombPos", "Pos", m_.bombPos));
+        s.push_back(PointGroup("ParadropPos", "Pos", m_.paradropPos));
+        s.push_back(ItemSpawns(m_.itemSpawns));
+    }
+
+    const mapgen::World& w_;
+    const mapgen::Match& m_;
+};
 
 }  // namespace
 
-Json BuildScene(std::string_view name, const mapgen::World& world) {
+Inputs ReadInputs(const std::filesystem::path& dataDir) {
+    Inputs in;
+    in.world = mapgen::readWorld(dataDir / "world");
+    return in;
+}
+
+Json BuildScene(std::string_view name, const Inputs& inputs) {
+    SceneBuilder b(inputs);
     std::vector<Node> roots;
-    if (name == "StartScene") roots = StartScene();
-    else if (name == "BeginScene") roots = BeginScene();
-    else if (name == "LoadingScene") roots = LoadingScene();
-    else if (name == "ToBeginLoading") roots = ToBeginLoading();
-    else if (name == "WaitScene") roots = WaitScene(world, true);
-    else if (name == "MainScene") roots = MainScene(world, true);
-    else if (name == "WaitScene_Offline") roots = WaitScene(world, false);
-    else if (name == "MainScene_Offline") roots = MainScene(world, false);
+    if (name == "StartScene") roots = b.StartScene();
+    else if (name == "BeginScene") roots = b.BeginScene();
+    else if (name == "LoadingScene") roots = b.LoadingScene();
+    else if (name == "ToBeginLoading") roots = b.ToBeginLoading();
+    else if (name == "WaitScene") roots = b.WaitScene(true);
+    else if (name == "MainScene") roots = b.MainScene(true);
+    else if (name == "WaitScene_Offline") roots = b.WaitScene(false);
+    else if (name == "MainScene_Offline") roots = b.MainScene(false);
     else throw std::invalid_argument("no scene \"" + std::string(name) + "\" in the build order");
     return SceneFile(name, roots);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The eight scenes of the build order, made from the generated world.
+#include <filesystem>
 #include <string_view>
 
 #include "tools/mapgen/world.h"
@@ -7,7 +8,14 @@
 
 namespace cf::scenegen {
 
+// What the scenes are made from.
+struct Inputs {
+    mapgen::World world;
+};
+// Reads DATA/world; throws std::runtime_error naming the file and entry.
+Inputs ReadInputs(const std::filesystem::path& dataDir);
+
 // The scene file of one scene of the build order; throws std::invalid_argument for another name.
-Json BuildScene(std::string_view name, const mapgen::World& world);
+Json BuildScene(std::string_view name, const Inputs& inputs);
 
 }  // namespace cf::scenegen
