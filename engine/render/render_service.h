@@ -1,0 +1,138 @@
+#pragma once
+// The rendering module's per-world state: the asset tables (shaders, materials, sprites),
+// the cameras and renderers, the temporary render textures, and the frame's pass: each
+// enabled camera in depth order runs its before-render step, culls, "draws" (records what it
+// drew), runs its after-render step and its image-effect pass; then the renderers whose
+// visibility changed hear of it.
+//
+// Tables under the data folder (every *.json of a folder is read, in name order; a name may
+// be given once):
+//   shaders.json           ["Standard", "Tarn/ImageEffect/Occlusion", ...] (added to the built-in ones)
+//   materials/*.json       {"Name": {"shader": "Standard", "renderQueue": 2000, "color": "#RRGGBB",
+//                                    "floats": {"_P": 1}, "vectors": {"_V": [1, 1, 0, 0]},
+//                                    "mainTextureOffset": [0, 0], "mainTextureScale": [1, 1],
+//                                    "texture": "pictures/x.png"}}
+//   sprites/*.json         {"Name": {"texture": "pictures/x.png", "rect": [x, y, w, h],
+//                                    "size": [w, h], "pivot": [0.5, 0.5]}}
+// Every key is optional except that a sprite needs a texture or a size.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/render/view.h"
+
+namespace cf {
+
+class Camera;
+
+// What a top-down picture shows as ground: a height at a world point (false where there is
+// none), shaded between low and high, water below waterLevel.
+struct GroundSource {
+    std::function<bool(float x, float z, float& height)> height;
+    float low = 0;
+    float high = 100;
+    float waterLevel = -1e30f;
+    int layer = 0;  // drawn when the camera's culling mask holds this layer
+};
+
+struct DrawRecord {
+    enum class Kind { Camera, Blit };
+    Kind kind = Kind::Camera;
+    std::string camera;   // the camera object's path
+    std::string target;   // the render texture's name, "" for the screen
+    std::string shader;   // replacement shader or blit material's shader, "" for none
+    int visibleRenderers = 0;
+    std::uint64_t frame = 0;
+};
+
+class RenderService : public WorldService {
+public:
+    explicit RenderService(World& world);
+    ~RenderService() override;
+
+    // --- assets
+    // A shader listed by the content or registered; null when not found.
+    std::shared_ptr<Shader> FindShader(std::string_view name);
+    void RegisterShader(std::string name);
+    // The table's shared material, or null.
+    std::shared_ptr<Material> FindMaterial(std::string_view name);
+    void AddMaterial(std::string name, std::shared_ptr<Material> m);
+    std::shared_ptr<const Sprite> FindSprite(std::string_view name);
+    void AddSprite(std::shared_ptr<const Sprite> s);
+    bool HasMaterial(std::string_view name);
+    bool HasSprite(std::string_view name);
+
+    // --- render textures
+    // From the pool: a free temporary of that size and depth, or a new one.
+    RenderTexture& GetTemporary(int width, int height, int depthBits = 0);
+    void ReleaseTemporary(RenderTexture& rt);
+    std::size_t temporariesInUse() const;
+    std::size_t temporariesMade() const { return temporaries_.size(); }
+    // A render texture by name, shared by the cameras and images that name it.
+    std::shared_ptr<RenderTexture> NamedTexture(std::string_view name, int width, int height);
+    std::shared_ptr<RenderTexture> FindNamedTexture(std::string_view name) const;
+    // A full-screen copy through a material (null: plain copy); dst null is the screen.
+    void Blit(RenderTexture& src, RenderTexture* dst, const Material* material = nullptr);
+    RenderTexture& screen();
+
+    // --- cameras and renderers
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    Camera* mainCamera() const;
+    std::size_t rendererCount() const { return renderers_.size(); }
+    void SetGround(GroundSource ground) { ground_ = std::move(ground); }
+    const GroundSource& ground() const { return ground_; }
+
+    // --- what was drawn (the most recent 1024 records)
+    const std::deque<DrawRecord>& records() const { return records_; }
+    void ClearRecords() { records_.clear(); }
+
+    void OnAfterFrame() override;
+
+    // Used by the components.
+    void AddCamera(Camera& c);
+    void RemoveCamera(Camera& c);
+    void AddRenderer(Renderer& r);
+    void RemoveRenderer(Renderer& r);
+    void AddMarker(MapMarker& m);
+    void RemoveMarker(MapMarker& m);
+    void RenderCamera(Camera& camera, const Shader* replacement, bool inFrame);
+
+private:
+    void LoadTables();
+    void Record(DrawRecord r);
+    void Paint(Texture2D& picture, const CameraView& view);
+
+    World& world_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool tablesLoaded_ = false;
+    std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders_;
+    std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
+    std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
+    std::vector<std::shared_ptr<RenderTexture>> temporaries_;
+    std::map<std::string, std::shared_ptr<RenderTexture>, std::less<>> named_;
+    std::shared_ptr<RenderTexture> screen_;
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
+    std::vector<MapMarker*> markers_;
+    std::vector<std::uint64_t> seenStamp_;  // per renderer slot: the pass that last saw it
+    std::vector<Bounds> worldBounds_;  // per renderer slot, computed once per pass
+    bool boundsFresh_ = false;
+    std::uint64_t pass_ = 0;
+    int renderDepth_ = 0;
+    GroundSource ground_;
+    std::deque<DrawRecord> records_;
+};
+
+// Component types of the rendering module, and its "material" and "sprite" asset kinds.
+void RegisterRenderTypes(World& world);
+
+}  // namespace cf

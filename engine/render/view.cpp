@@ -1,0 +1,107 @@
+#include "engine/render/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/texture.h"
+
+namespace cf {
+
+CameraView CameraView::Of(const Camera& camera) {
+    CameraView v;
+    const Transform& t = camera.transform();
+    v.position = t.position();
+    v.rotation = glm::normalize(t.rotation());
+    v.inverse = glm::conjugate(v.rotation);
+    v.orthographic = camera.orthographic;
+    v.orthographicSize = camera.orthographicSize;
+    v.tanHalfFov = std::tan(glm::radians(std::clamp(camera.fieldOfView, 0.01f, 179.0f)) * 0.5f);
+    v.nearClip = camera.nearClipPlane;
+    v.farClip = camera.farClipPlane;
+    float w, h;
+    if (const RenderTexture* rt = camera.target()) {
+        w = static_cast<float>(rt->width());
+        h = static_cast<float>(rt->height());
+    } else {
+        const auto& d = camera.world().Service<Display>();
+        w = static_cast<float>(d.width());
+        h = static_cast<float>(d.height());
+    }
+    const Vec4 r = camera.rect;
+    v.pixelRect = Vec4(r.x * w, r.y * h, std::max(0.0f, r.z) * w, std::max(0.0f, r.w) * h);
+    v.aspect = v.pixelRect.w > 0 ? v.pixelRect.z / v.pixelRect.w : 1.0f;
+    v.cullingMask = camera.cullingMask;
+    v.spherical = camera.layerCullSpherical;
+    v.layerDistances = camera.layerCullDistances();
+    v.background = camera.backgroundColor;
+    v.clearFlags = camera.clearFlags;
+    return v;
+}
+
+Vec3 CameraView::ToCamera(const Vec3& world) const { return inverse * (world - position); }
+
+Vec3 CameraView::WorldToViewport(const Vec3& world) const {
+    const Vec3 c = ToCamera(world);
+    if (orthographic) {
+        const float hw = orthographicSize * aspect, hh = orthographicSize;
+        return {hw != 0 ? c.x / hw * 0.5f + 0.5f : 0.5f, hh != 0 ? c.y / hh * 0.5f + 0.5f : 0.5f, c.z};
+    }
+    const float z = std::abs(c.z) < 1e-6f ? (c.z < 0 ? -1e-6f : 1e-6f) : c.z;
+    return {c.x / (z * tanHalfFov * aspect) * 0.5f + 0.5f, c.y / (z * tanHalfFov) * 0.5f + 0.5f, c.z};
+}
+
+Vec3 CameraView::ViewportToWorld(const Vec3& v) const {
+    Vec3 local;
+    if (orthographic) {
+        local = Vec3((v.x - 0.5f) * 2 * orthographicSize * aspect, (v.y - 0.5f) * 2 * orthographicSize, v.z);
+    } else {
+        local = Vec3((v.x - 0.5f) * 2 * tanHalfFov * aspect * v.z, (v.y - 0.5f) * 2 * tanHalfFov * v.z, v.z);
+    }
+    return position + rotation * local;
+}
+
+Ray CameraView::ViewportRay(const Vec2& v) const {
+    Ray ray;
+    if (orthographic) {
+        const Vec3 local((v.x - 0.5f) * 2 * orthographicSize * aspect, (v.y - 0.5f) * 2 * orthographicSize, nearClip);
+        ray.origin = position + rotation * local;
+        ray.direction = rotation * Vec3(0, 0, 1);
+    } else {
+        const Vec3 dir = glm::normalize(Vec3((v.x - 0.5f) * 2 * tanHalfFov * aspect, (v.y - 0.5f) * 2 * tanHalfFov, 1));
+        ray.origin = position + rotation * (dir * (nearClip / dir.z));
+        ray.direction = rotation * dir;
+    }
+    return ray;
+}
+
+bool CameraView::Sees(const Bounds& b, int layer) const {
+    if (layer < 0 || layer > 31) return false;
+    if ((static_cast<std::uint32_t>(cullingMask) & (1u << layer)) == 0) return false;
+    const Vec3 c = ToCamera(b.center);
+    const glm::mat3 m = glm::mat3_cast(inverse);
+    Vec3 e(0.0f);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) e[row] += std::abs(m[col][row]) * b.extents[col];
+    const float layerDistance = layerDistances[static_cast<std::size_t>(layer)];
+    float far = farClip;
+    if (layerDistance > 0 && !spherical) far = std::min(far, layerDistance);
+    if (c.z + e.z < nearClip || c.z - e.z > far) return false;
+    if (orthographic) {
+        if (std::abs(c.x) - e.x > orthographicSize * aspect) return false;
+        if (std::abs(c.y) - e.y > orthographicSize) return false;
+    } else {
+        const float tx = tanHalfFov * aspect, ty = tanHalfFov;
+        const float rx = e.x + tx * e.z, ry = e.y + ty * e.z;
+        if (c.x - tx * c.z > rx || -c.x - tx * c.z > rx) return false;
+        if (c.y - ty * c.z > ry || -c.y - ty * c.z > ry) return false;
+    }
+    if (layerDistance > 0 && spherical && glm::length(b.center - position) - glm::length(b.extents) > layerDistance)
+        return false;
+    return true;
+}
+
+}  // namespace cf
