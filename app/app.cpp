@@ -7,12 +7,21 @@
 #include <iostream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
 
 #include "engine/core/content.h"
 #include "engine/core/snapshot.h"
+#include "engine/accounts/accounts.h"
 #include "engine/core/world.h"
+#include "engine/network/network.h"
+#include "engine/process/child_process.h"
+#include "game/online/rpc_catalogue.h"
 #include "engine/settings/stored_settings.h"
 
 namespace cf::app {
@@ -28,6 +37,66 @@ std::optional<spdlog::level::level_enum> ParseLevel(const std::string& s) {
 void WriteSnapshot(const World& world, const std::filesystem::path& file) {
     std::ofstream out(file);
     out << Snapshot(world).dump(2) << "\n";
+}
+
+// Nobody serves a UDP port on loopback when we can bind it ourselves.
+bool UdpPortFree(std::uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return free;
+}
+
+std::filesystem::path FindServiceProgram(const std::string& name, const std::string& folder) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto candidate = self.parent_path().parent_path() / "services" / folder / name;
+        if (std::filesystem::exists(candidate, ec)) return candidate;
+        if (std::filesystem::exists(self.parent_path() / name, ec)) return self.parent_path() / name;
+    }
+    return name;  // from PATH
+}
+
+// The services an online run needs, started here when nothing answers on their ports and
+// stopped again when the program ends.
+struct Services {
+    std::optional<ChildProcess> rooms;
+    std::optional<ChildProcess> accounts;
+};
+
+bool StartServices(const Options& o, Services& s, spdlog::logger& log) {
+    try {
+        if (UdpPortFree(o.roomsPort)) {
+            s.rooms = ChildProcess::Start(FindServiceProgram("circlefall-rooms", "rooms"),
+                                          {"--port", std::to_string(o.roomsPort), "--log-level", "warn"});
+            if (!s.rooms->ReadLine(std::chrono::seconds(5))) {
+                log.error("the room service did not start on port {}", o.roomsPort);
+                return false;
+            }
+            log.info("room service started on port {}", o.roomsPort);
+        }
+        if (!WaitForTcpPort(o.accountsPort, std::chrono::milliseconds(200))) {
+            const auto db = o.settingsFile.parent_path() / "accounts.db";
+            s.accounts = ChildProcess::Start(FindServiceProgram("circlefall-accounts", "accounts"),
+                                             {"--port", std::to_string(o.accountsPort), "--database", db.string(),
+                                              "--log-level", "warn"});
+            if (!WaitForTcpPort(o.accountsPort, std::chrono::seconds(5))) {
+                log.error("the account service did not start on port {}", o.accountsPort);
+                return false;
+            }
+            log.info("account service started on port {}", o.accountsPort);
+        }
+    } catch (const std::exception& e) {
+        log.error("cannot start a service: {}", e.what());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -57,6 +126,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--log", o.subsystemLevels, "A subsystem's level, as NAME=LEVEL (repeatable)");
     cli.add_option("--snapshot", o.snapshotFile, "Write a JSON snapshot of the world to this file");
     cli.add_option("--snapshot-frame", o.snapshotFrame, "The frame to write the snapshot at (default: at exit)");
+    cli.add_option("--rooms-port", o.roomsPort, "The room service's port on this machine");
+    cli.add_option("--accounts-port", o.accountsPort, "The account service's port on this machine");
+    cli.add_flag("!--no-services", o.startServices, "Online: do not start services that do not answer");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -100,6 +172,21 @@ int Run(const Options& o) {
             return 1;
         }
         world.SetSettings(std::move(store));
+    }
+
+    // The receiver table both this client and the room service check calls against.
+    static const rooms::CallPolicy policy = game::BuildCallPolicy();
+    Services services;
+    if (o.mode == "online" && o.startServices && !StartServices(o, services, log)) return 1;
+    {
+        NetSettings net;
+        net.address = "127.0.0.1";
+        net.port = o.roomsPort;
+        world.Service<Network>().defaults = net;
+        world.Service<Network>().SetCallPolicy(&policy);
+        AccountClient::Options acc;
+        acc.base_url = "http://127.0.0.1:" + std::to_string(o.accountsPort);
+        world.Service<Accounts>().Configure(acc);
     }
 
     std::vector<std::string> scenes;

@@ -24,6 +24,9 @@ struct Options {
     std::vector<std::string> subsystemLevels;  // "physics=debug"
     std::filesystem::path snapshotFile;
     std::optional<std::uint64_t> snapshotFrame;  // unset: at exit
+    std::uint16_t roomsPort = 47600;
+    std::uint16_t accountsPort = 8470;
+    bool startServices = true;  // online: start the services that do not answer
 };
 
 // Parses argv; returns the exit code to stop with (help, bad flag) or nullopt to go on.

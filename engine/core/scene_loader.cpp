@@ -46,7 +46,8 @@ std::vector<GameObject*> SceneLoader::LoadJson(const nlohmann::json& scene) {
 }
 
 GameObject& SceneLoader::InstantiateTemplate(std::string_view path, GameObject* parent, const glm::vec3* position,
-                                             const glm::quat* rotation) {
+                                             const glm::quat* rotation,
+                                             const std::function<void(GameObject&)>& prepare) {
     const nlohmann::json& t = world_.content().Template(path);
     LoadContext ctx(world_, "template " + std::string(path));
     GameObject* root = Build(t, {}, ctx, 0, std::string(path));
@@ -61,6 +62,7 @@ GameObject& SceneLoader::InstantiateTemplate(std::string_view path, GameObject* 
     }
     if (position) root->transform().SetPosition(*position);
     if (rotation) root->transform().SetRotation(*rotation);
+    if (prepare) prepare(*root);
     Commit({root}, parent);
     return *root;
 }

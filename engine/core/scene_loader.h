@@ -3,6 +3,7 @@
 // are not yet part of the world; only when every object, component, field and reference
 // of it checks out are they added. A broken file leaves the world as it was.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +28,8 @@ public:
     std::vector<GameObject*> LoadText(std::string_view text);
     std::vector<GameObject*> LoadJson(const nlohmann::json& scene);
     GameObject& InstantiateTemplate(std::string_view path, GameObject* parent, const glm::vec3* position,
-                                    const glm::quat* rotation);
+                                    const glm::quat* rotation,
+                                    const std::function<void(GameObject&)>& prepare = nullptr);
 
 private:
     GameObject* Build(const nlohmann::json& entry, const std::string& where, LoadContext& ctx, int depth,

@@ -108,6 +108,12 @@ GameObject& World::Instantiate(std::string_view path, const glm::vec3& position,
     return loader.InstantiateTemplate(path, parent, &position, &rotation);
 }
 
+GameObject& World::InstantiateWith(std::string_view path, const glm::vec3& position, const glm::quat& rotation,
+                                   const std::function<void(GameObject&)>& prepare) {
+    SceneLoader loader(*this, std::string(path));
+    return loader.InstantiateTemplate(path, nullptr, &position, &rotation, prepare);
+}
+
 bool World::HasTemplate(std::string_view path) const { return content_->HasTemplate(path); }
 
 void World::ActivateTree(GameObject& obj) {
@@ -283,26 +289,23 @@ void World::FinishDestroy() {
                    objects_.end());
 }
 
-GameObject* World::Find(std::string_view name) {
+GameObject* World::FindFirst(const std::function<bool(GameObject&)>& match) {
     for (auto* r : roots_) {
         GameObject* found = nullptr;
         r->Walk([&](GameObject& o) {
-            if (!found && o.name() == name) found = &o;
+            if (!found && match(o)) found = &o;
         }, true);
         if (found) return found;
     }
     return nullptr;
 }
 
+GameObject* World::Find(std::string_view name) {
+    return FindFirst([&](GameObject& o) { return o.name() == name; });
+}
+
 GameObject* World::FindWithTag(std::string_view tag) {
-    for (auto* r : roots_) {
-        GameObject* found = nullptr;
-        r->Walk([&](GameObject& o) {
-            if (!found && o.tag() == tag) found = &o;
-        }, true);
-        if (found) return found;
-    }
-    return nullptr;
+    return FindFirst([&](GameObject& o) { return o.tag() == tag; });
 }
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) {

@@ -98,6 +98,10 @@ public:
     GameObject& Instantiate(std::string_view resourcePath, GameObject* parent = nullptr);
     GameObject& Instantiate(std::string_view resourcePath, const glm::vec3& position, const glm::quat& rotation,
                             GameObject* parent = nullptr);
+    // As above, with a step that runs on the built copy before anything of it is created or
+    // enabled (a network view learns its id and owner there).
+    GameObject& InstantiateWith(std::string_view resourcePath, const glm::vec3& position, const glm::quat& rotation,
+                                const std::function<void(GameObject&)>& prepare);
     bool HasTemplate(std::string_view resourcePath) const;
     // Destruction is carried out at the end of the frame (or after a delay in scaled
     // seconds); until then the object stays readable. A second call is harmless.
@@ -107,6 +111,8 @@ public:
 
     GameObject* Find(std::string_view name);
     GameObject* FindWithTag(std::string_view tag);
+    // The first active object, in hierarchy order, that matches.
+    GameObject* FindFirst(const std::function<bool(GameObject&)>& match);
     std::vector<GameObject*> FindAllWithTag(std::string_view tag);
     template <class T>
     T* FindComponentOfType();

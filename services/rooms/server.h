@@ -1,0 +1,83 @@
+#pragma once
+// The room server: lobbies per app version, rooms of up to 100 players with a master
+// client, networked objects, remote calls with buffering, and the state relay.
+// Single-threaded: everything happens inside Service(), so tests can run it in-process
+// and step it in turn with their clients.
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "services/rooms/protocol/call_policy.h"
+#include "services/rooms/protocol/limits.h"
+
+namespace cf::rooms {
+
+struct ServerConfig {
+    std::string address = "127.0.0.1";
+    uint16_t port = kDefaultPort;  // 0: any free port, read back with Server::Port()
+    int max_rooms = 1000;
+    int max_clients = 1024;
+    CallPolicy policy;
+
+    // Flood caps per client. Honest clients stay far below: the heaviest sender of the
+    // game (a driver sending its vehicle every physics step and its turret every frame)
+    // makes about 100 messages a second.
+    double message_rate = 400;
+    double message_burst = 800;
+    double byte_rate = 256 * 1024;
+    double byte_burst = 512 * 1024;
+
+    std::size_t max_objects_per_room = 4096;
+    std::size_t max_history_per_room = 16384;  // kept creations plus buffered calls
+    int state_flush_ms = 20;
+    int room_list_interval_ms = 250;
+    uint32_t peer_timeout_ms = 10000;
+};
+
+struct ServerStats {
+    uint64_t packets_in = 0;
+    uint64_t calls_relayed = 0;
+    uint64_t calls_dropped = 0;
+    std::array<uint64_t, 7> drops_by_reason{};  // indexed by CallDrop
+    uint64_t creations = 0;
+    uint64_t creations_dropped = 0;
+    uint64_t destructions = 0;
+    uint64_t states_relayed = 0;
+    uint64_t states_dropped = 0;
+    uint64_t kicks = 0;
+
+    uint64_t Dropped(CallDrop why) const { return drops_by_reason[static_cast<std::size_t>(why)]; }
+};
+
+class Server {
+public:
+    explicit Server(ServerConfig config);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds the socket. False, with a message, when the address or port is unusable.
+    bool Start(std::string* error);
+    uint16_t Port() const;
+
+    // Waits up to timeout_ms for traffic, handles everything that arrived, runs the
+    // timed work (state relay, room lists) and sends what is queued.
+    void Service(int timeout_ms);
+    // Services until `stop` is set, then shuts down.
+    void Run(const std::atomic<bool>& stop);
+    // Tells every client the server is going away and closes the socket.
+    void Shutdown();
+
+    const ServerStats& Stats() const;
+    std::size_t ClientCount() const;
+    std::size_t RoomCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cf::rooms

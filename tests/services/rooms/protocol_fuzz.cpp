@@ -1,0 +1,34 @@
+// libFuzzer target: the packet parser in both directions and the call check behind it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "services/rooms/protocol/call_policy.h"
+#include "services/rooms/protocol/messages.h"
+
+using namespace cf::rooms;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static const CallPolicy policy = DefaultCallPolicy();
+    std::span<const uint8_t> bytes(data, size);
+    wire::Error error;
+    std::vector<uint8_t> again;
+
+    wire::ToServer to_server;
+    if (wire::Decode(bytes, to_server, error)) {
+        bool packed = std::visit([&](const auto& m) { return wire::Encode(m, again, error); }, to_server);
+        if (!packed || again.size() != size || !std::equal(again.begin(), again.end(), data)) __builtin_trap();
+        if (const auto* call = std::get_if<wire::Call>(&to_server)) {
+            for (const char* carrier : {"player", "bot", "helmet", "match_controller"}) {
+                CallSubject subject{.carrier = carrier, .sender = 2, .view_owner = 2, .view_controller = 2, .master = 1, .replayed = false, .sender_in_room = true};
+                (void)policy.Check(subject, call->method, call->args);
+            }
+        }
+    }
+    wire::ToClient to_client;
+    if (wire::Decode(bytes, to_client, error)) {
+        bool packed = std::visit([&](const auto& m) { return wire::Encode(m, again, error); }, to_client);
+        if (!packed || again.size() != size || !std::equal(again.begin(), again.end(), data)) __builtin_trap();
+    }
+    return 0;
+}
