@@ -36,7 +36,7 @@ endfunction()
 function(cf_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} cf_test_support GTest::gtest GTest::gmock cf_options)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} cf_test_support GTest::gtest GTest::gmock GTest::gtest_main cf_options)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CF_DATA_DIR=${CF_DATA_DIR}")
 endfunction()

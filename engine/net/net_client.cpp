@@ -310,8 +310,8 @@ void NetClient::ForgetObject(int32_t root) {
 
 // ---- networked objects and calls -------------------------------------------------------------
 
-std::optional<NetCreation> NetClient::CreateObject(const std::string& template_path, Vec3 position, Quat rotation,
-                                                   std::vector<Value> data, bool room_owned, std::size_t view_count,
+std::optional<NetCreation> NetClient::CreateObject(const std::string& template_path, rooms::Vec3 position, rooms::Quat rotation,
+                                                   std::vector<rooms::Value> data, bool room_owned, std::size_t view_count,
                                                    std::string* error) {
     auto fail = [&](std::string why) -> std::optional<NetCreation> {
         if (error) *error = std::move(why);
@@ -372,7 +372,7 @@ bool NetClient::ClearBufferedCalls(int32_t view_id) {
     return SendMessage(wire::ClearBufferedCalls{.view_id = view_id}, true);
 }
 
-CallRoute NetClient::SendCall(int32_t view_id, std::string_view method, TargetGroup target, std::vector<Value> args,
+CallRoute NetClient::SendCall(int32_t view_id, std::string_view method, TargetGroup target, std::vector<rooms::Value> args,
                               std::string* error) {
     CallRoute route = RouteCall(InRoom(), IsMasterClient(), target);
     if (!route.sent) return route;

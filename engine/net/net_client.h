@@ -25,11 +25,8 @@
 
 namespace cf {
 
-using rooms::Quat;
 using rooms::Reason;
 using rooms::TargetGroup;
-using rooms::Value;
-using rooms::Vec3;
 
 enum class NetState : uint8_t {
     Disconnected,
@@ -173,15 +170,15 @@ public:
     // Creates the object for the room and returns it at once with its view ids; without
     // a room it only gives ids. view_count 0 takes the count from the policy's template
     // (1 without a policy). Room objects are the master's to create.
-    std::optional<NetCreation> CreateObject(const std::string& template_path, Vec3 position, Quat rotation,
-                                            std::vector<Value> data, bool room_owned, std::size_t view_count = 0,
+    std::optional<NetCreation> CreateObject(const std::string& template_path, rooms::Vec3 position, rooms::Quat rotation,
+                                            std::vector<rooms::Value> data, bool room_owned, std::size_t view_count = 0,
                                             std::string* error = nullptr);
     // By the view's controller or the master. Without a room there is nothing to tell.
     bool DestroyObject(int32_t view_id);
     bool ClearBufferedCalls(int32_t view_id);
 
     // Sends a call for the room; the caller runs it locally when the route says so.
-    CallRoute SendCall(int32_t view_id, std::string_view method, TargetGroup target, std::vector<Value> args,
+    CallRoute SendCall(int32_t view_id, std::string_view method, TargetGroup target, std::vector<rooms::Value> args,
                        std::string* error = nullptr);
     // Observed state of views this client controls, sent unreliably; stamps time_ms.
     bool SendState(std::span<const NetStateEntry> entries);

@@ -32,7 +32,7 @@ TEST(RoomServerProcess, ServesARoomAndStopsCleanlyOnASignal) {
         ServerProcess server(CF_ROOMS_SERVER_PATH, {"--log-level", "warn"});
         Probe ann("Ann");
         Probe bob("Bob");
-        // The shipped table: its sample player template and scene controller.
+        // The shipped table: the game's, with its player templates.
         const rooms::CallPolicy policy = rooms::DefaultCallPolicy();
         for (Probe* p : {&ann, &bob}) {
             p->client.SetCallPolicy(&policy);
@@ -48,11 +48,11 @@ TEST(RoomServerProcess, ServesARoomAndStopsCleanlyOnASignal) {
         ASSERT_TRUE(bob.client.JoinRoom(bob.client.RoomList().front().name));
         ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return bob.client.InRoom(); }));
 
-        auto player = ann.client.CreateObject("PlayerPrefab/Soldier", {}, {}, {}, false);
+        auto player = ann.client.CreateObject("PlayerPrefab/Role00", {}, {}, {}, false);
         ASSERT_TRUE(player);
         ann.client.SendCall(player->view_ids.front(), "Init", TargetGroup::AllBuffered, {std::string("Ann")});
         ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return bob.SawCall("Init"); }));
-        EXPECT_EQ(bob.Events("created"), std::vector<std::string>{"created 1001 PlayerPrefab/Soldier"});
+        EXPECT_EQ(bob.Events("created"), std::vector<std::string>{"created 1001 PlayerPrefab/Role00"});
 
         EXPECT_EQ(server.StopWith(signal), 0);
         ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.disconnect_reason && bob.disconnect_reason; }));

@@ -1,0 +1,241 @@
+#include "app/app.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <spdlog/spdlog.h>
+
+#include "engine/core/content.h"
+#include "engine/core/snapshot.h"
+#include "engine/accounts/accounts.h"
+#include "engine/core/world.h"
+#include "engine/network/network.h"
+#include "engine/process/child_process.h"
+#include "game/online/rpc_catalogue.h"
+#include "engine/settings/stored_settings.h"
+
+namespace cf::app {
+
+namespace {
+
+std::optional<spdlog::level::level_enum> ParseLevel(const std::string& s) {
+    auto l = spdlog::level::from_str(s);
+    if (l == spdlog::level::off && s != "off") return std::nullopt;
+    return l;
+}
+
+void WriteSnapshot(const World& world, const std::filesystem::path& file) {
+    std::ofstream out(file);
+    out << Snapshot(world).dump(2) << "\n";
+}
+
+// Nobody serves a UDP port on loopback when we can bind it ourselves.
+bool UdpPortFree(std::uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return free;
+}
+
+std::filesystem::path FindServiceProgram(const std::string& name, const std::string& folder) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto candidate = self.parent_path().parent_path() / "services" / folder / name;
+        if (std::filesystem::exists(candidate, ec)) return candidate;
+        if (std::filesystem::exists(self.parent_path() / name, ec)) return self.parent_path() / name;
+    }
+    return name;  // from PATH
+}
+
+// The services an online run needs, started here when nothing answers on their ports and
+// stopped again when the program ends.
+struct Services {
+    std::optional<ChildProcess> rooms;
+    std::optional<ChildProcess> accounts;
+};
+
+bool StartServices(const Options& o, Services& s, spdlog::logger& log) {
+    try {
+        if (UdpPortFree(o.roomsPort)) {
+            s.rooms = ChildProcess::Start(FindServiceProgram("circlefall-rooms", "rooms"),
+                                          {"--port", std::to_string(o.roomsPort), "--log-level", "warn"});
+            if (!s.rooms->ReadLine(std::chrono::seconds(5))) {
+                log.error("the room service did not start on port {}", o.roomsPort);
+                return false;
+            }
+            log.info("room service started on port {}", o.roomsPort);
+        }
+        if (!WaitForTcpPort(o.accountsPort, std::chrono::milliseconds(200))) {
+            const auto db = o.settingsFile.parent_path() / "accounts.db";
+            s.accounts = ChildProcess::Start(FindServiceProgram("circlefall-accounts", "accounts"),
+                                             {"--port", std::to_string(o.accountsPort), "--database", db.string(),
+                                              "--log-level", "warn"});
+            if (!WaitForTcpPort(o.accountsPort, std::chrono::seconds(5))) {
+                log.error("the account service did not start on port {}", o.accountsPort);
+                return false;
+            }
+            log.info("account service started on port {}", o.accountsPort);
+        }
+    } catch (const std::exception& e) {
+        log.error("cannot start a service: {}", e.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultSettingsFile() {
+    // The player's own data, apart from the content folder: one file per profile.
+    std::filesystem::path base;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h) base = std::filesystem::path(h) / ".local/share";
+    else base = std::filesystem::temp_directory_path();
+    return base / "circlefall" / "default.settings";
+}
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+    CLI::App cli{"Circlefall: a third-person battle-royale match, headless by default."};
+    cli.option_defaults()->always_capture_default();
+    cli.add_option("--data", o.dataDir, "The data folder (scenes, templates, tables)")->check(CLI::ExistingDirectory);
+    cli.add_option("--scene", o.startScene, "The scene to start in (default: build index 0)");
+    cli.add_option("--mode", o.mode, "The game mode")->check(CLI::IsMember({"offline", "online"}));
+    cli.add_option("--seed", o.seed, "The random seed of the world");
+    cli.add_flag("--paced", o.paced, "Run in real time instead of as fast as possible");
+    cli.add_option("--frame-time", o.frameTime, "Seconds per frame")->check(CLI::Range(0.001f, 1.0f));
+    cli.add_option("--frames", o.maxFrames, "Stop after this many frames (0: no limit)");
+    cli.add_option("--seconds", o.maxSeconds, "Stop after this much game time")->check(CLI::PositiveNumber);
+    cli.add_option("--settings", o.settingsFile, "The stored-settings file (default: in the data folder's profile)");
+    cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
+    cli.add_option("--log", o.subsystemLevels, "A subsystem's level, as NAME=LEVEL (repeatable)");
+    cli.add_option("--snapshot", o.snapshotFile, "Write a JSON snapshot of the world to this file");
+    cli.add_option("--snapshot-frame", o.snapshotFrame, "The frame to write the snapshot at (default: at exit)");
+    cli.add_option("--rooms-port", o.roomsPort, "The room service's port on this machine");
+    cli.add_option("--accounts-port", o.accountsPort, "The account service's port on this machine");
+    cli.add_flag("!--no-services", o.startServices, "Online: do not start services that do not answer");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (!ParseLevel(o.logLevel)) {
+        std::cerr << "--log-level: unknown level \"" << o.logLevel << "\"\n";
+        return 2;
+    }
+    for (const auto& s : o.subsystemLevels) {
+        auto eq = s.find('=');
+        if (eq == std::string::npos || eq == 0 || !ParseLevel(s.substr(eq + 1))) {
+            std::cerr << "--log: expected NAME=LEVEL, got \"" << s << "\"\n";
+            return 2;
+        }
+    }
+    if (o.dataDir.empty()) o.dataDir = CF_SOURCE_DATA_DIR;
+    if (o.settingsFile.empty()) o.settingsFile = DefaultSettingsFile();
+    return std::nullopt;
+}
+
+int Run(const Options& o) {
+    World::Options wo;
+    wo.dataDir = o.dataDir;
+    wo.seed = o.seed;
+    World world(wo);
+    World::Scope scope(world);
+    world.SetDefaultLogLevel(*ParseLevel(o.logLevel));
+    for (const auto& s : o.subsystemLevels) {
+        auto eq = s.find('=');
+        world.SetLogLevel(s.substr(0, eq), *ParseLevel(s.substr(eq + 1)));
+    }
+    auto& log = world.Log("app");
+    {
+        std::string error;
+        std::error_code ec;
+        if (o.settingsFile.has_parent_path()) std::filesystem::create_directories(o.settingsFile.parent_path(), ec);
+        auto store = StoredSettings::OpenFile(o.settingsFile, std::shared_ptr<spdlog::logger>(&world.Log("settings"), [](auto*) {}), error);
+        if (!store) {
+            log.error("stored settings {}: {}", o.settingsFile.string(), error);
+            return 1;
+        }
+        world.SetSettings(std::move(store));
+    }
+
+    // The receiver table both this client and the room service check calls against.
+    static const rooms::CallPolicy policy = game::BuildCallPolicy();
+    Services services;
+    if (o.mode == "online" && o.startServices && !StartServices(o, services, log)) return 1;
+    {
+        NetSettings net;
+        net.address = "127.0.0.1";
+        net.port = o.roomsPort;
+        world.Service<Network>().defaults = net;
+        world.Service<Network>().SetCallPolicy(&policy);
+        AccountClient::Options acc;
+        acc.base_url = "http://127.0.0.1:" + std::to_string(o.accountsPort);
+        world.Service<Accounts>().Configure(acc);
+    }
+
+    std::vector<std::string> scenes;
+    try {
+        auto list = world.content().ReadJson("scenes/scenes.json");
+        if (!list.is_array() || list.empty()) throw LoadError("scenes/scenes.json: a non-empty list of scene names");
+        for (const auto& s : list) {
+            if (!s.is_string()) throw LoadError("scenes/scenes.json: every entry is a scene name");
+            scenes.push_back(s.get<std::string>());
+        }
+        world.SetSceneList(scenes);
+        const std::string start = o.startScene.empty() ? scenes.front() : o.startScene;
+        if (world.SceneIndex(start) < 0) throw LoadError("no scene \"" + start + "\" in the scene list");
+        // Load the start scene's file now, so that a broken one stops the program here.
+        world.content().Scene(start);
+        world.LoadSceneNow(start);
+    } catch (const std::exception& e) {
+        log.error("{}", e.what());
+        return 1;
+    }
+
+    log.info("starting in {} mode in scene {} (seed {})", o.mode, world.activeScene(), o.seed);
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto next = wallStart;
+    const auto frameDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(o.frameTime));
+    bool snapshotWritten = false;
+    while (!world.quitRequested()) {
+        if (o.maxFrames && world.time().frameCount >= o.maxFrames) break;
+        if (world.time().time >= o.maxSeconds) break;
+        world.Frame(o.frameTime);
+        if (!o.snapshotFile.empty() && o.snapshotFrame && world.time().frameCount == *o.snapshotFrame) {
+            WriteSnapshot(world, o.snapshotFile);
+            snapshotWritten = true;
+        }
+        if (o.paced) {
+            next += frameDuration;
+            const auto now = std::chrono::steady_clock::now();
+            // Catch up at most a few frames after a stall instead of racing.
+            if (now - next > 5 * frameDuration) next = now;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    if (!o.snapshotFile.empty() && !snapshotWritten) WriteSnapshot(world, o.snapshotFile);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("circlefall: %llu frames, %.1f s of game time in %.2f s, scene %s, %zu objects, exit %d\n",
+                static_cast<unsigned long long>(world.time().frameCount), world.time().time, wall,
+                world.activeScene().c_str(), world.objectCount(), world.exitCode());
+    return world.exitCode();
+}
+
+}  // namespace cf::app

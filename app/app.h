@@ -1,0 +1,37 @@
+#pragma once
+// The circlefall program: options, start-up and the frame loop, kept apart from main()
+// so that tests run it in-process.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cf::app {
+
+struct Options {
+    std::filesystem::path dataDir;
+    std::string startScene;  // empty: build index 0
+    std::string mode = "offline";
+    std::uint64_t seed = 1;
+    bool paced = false;
+    float frameTime = 1.0f / 30.0f;
+    std::uint64_t maxFrames = 0;  // 0: no frame limit
+    double maxSeconds = 1800;     // game time
+    std::filesystem::path settingsFile;
+    std::string logLevel = "info";
+    std::vector<std::string> subsystemLevels;  // "physics=debug"
+    std::filesystem::path snapshotFile;
+    std::optional<std::uint64_t> snapshotFrame;  // unset: at exit
+    std::uint16_t roomsPort = 47600;
+    std::uint16_t accountsPort = 8470;
+    bool startServices = true;  // online: start the services that do not answer
+};
+
+// Parses argv; returns the exit code to stop with (help, bad flag) or nullopt to go on.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+int Run(const Options& options);
+std::filesystem::path DefaultSettingsFile();
+
+}  // namespace cf::app

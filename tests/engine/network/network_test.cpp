@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "engine/network/network.h"
+#include "services/rooms/server.h"
+#include "tests/support/test_world.h"
+
+namespace cf::test {
+namespace {
+
+class Counter : public Component {
+public:
+    int hits = 0;
+    int secrets = 0;
+    void Hit(std::int32_t n) { hits += n; }
+    void Secret(std::int32_t n) { secrets += n; }
+    static void Describe(TypeBuilder<Counter>& t) {
+        CF_METHOD(t, Hit);
+        CF_METHOD(t, Secret);
+    }
+};
+
+rooms::CallPolicy Policy() {
+    rooms::CallPolicy p;
+    p.Template("PlayerPrefab/P", {"player"});
+    p.Receiver("player", "Hit", rooms::SenderRule::Any, {rooms::arg::Int()});
+    p.Receiver("player", "Secret", rooms::SenderRule::Owner, {rooms::arg::Int()});
+    return p;
+}
+
+constexpr const char* kPlayer = R"({"name": "P", "components": [{"type": "NetworkView"}, {"type": "Counter"}]})";
+
+class NetworkBinding : public ::testing::Test {
+protected:
+    NetworkBinding() : policy(Policy()) {
+        rooms::ServerConfig cfg;
+        cfg.port = 0;
+        cfg.policy = Policy();
+        server = std::make_unique<rooms::Server>(cfg);
+        std::string error;
+        if (!server->Start(&error)) throw std::runtime_error(error);
+        for (auto* w : {&a, &b}) {
+            w->Register<NetworkView, Counter>();
+            (*w)->content().AddTemplate("PlayerPrefab/P", kPlayer);
+            (*w)->Service<Network>().SetCallPolicy(&policy);
+        }
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            server->Service(1);
+            a->Frame(1.0f / 30);
+            server->Service(1);
+            b->Frame(1.0f / 30);
+        }
+    }
+    bool StepUntil(const std::function<bool()>& done, int frames = 400) {
+        for (int i = 0; i < frames && !done(); ++i) Step();
+        return done();
+    }
+    void Connect(TestWorld& w, const std::string& name) {
+        NetSettings s;
+        s.port = server->Port();
+        s.app_version = "test";
+        s.player_name = name;
+        ASSERT_TRUE(w->Service<Network>().client().Connect(s));
+        ASSERT_TRUE(StepUntil([&] { return w->Service<Network>().client().InLobby(); }));
+    }
+    void MakeRoom() {
+        Connect(a, "A");
+        Connect(b, "B");
+        ASSERT_TRUE(a->Service<Network>().client().CreateRoom("GameRoomTEST000001", {}));
+        ASSERT_TRUE(StepUntil([&] { return a->Service<Network>().InRoom(); }));
+        ASSERT_TRUE(b->Service<Network>().client().JoinRoom("GameRoomTEST000001"));
+        ASSERT_TRUE(StepUntil([&] { return b->Service<Network>().InRoom(); }));
+    }
+    rooms::CallPolicy policy;
+    std::unique_ptr<rooms::Server> server;
+    TestWorld a{1, "a"};
+    TestWorld b{2, "b"};
+};
+
+TEST_F(NetworkBinding, WithoutARoomCreationAndCallsAreLocal) {
+    auto& net = a->Service<Network>();
+    GameObject* p = net.Instantiate("PlayerPrefab/P", {1, 2, 3}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(p, nullptr);
+    auto* view = p->GetComponent<NetworkView>();
+    EXPECT_TRUE(view->IsMine());
+    EXPECT_NE(view->ViewId(), 0);
+    net.Call(*view, "Hit", rooms::TargetGroup::Others, {Value(std::int32_t{3})});  // no room: runs here anyway
+    EXPECT_EQ(p->GetComponent<Counter>()->hits, 3);
+    EXPECT_EQ(net.Instantiate("PlayerPrefab/Nope", {}, glm::quat(1, 0, 0, 0)), nullptr);
+}
+
+TEST_F(NetworkBinding, CopiesAppearOnEveryClientAndOnlyTheOwnersCopyIsMine) {
+    MakeRoom();
+    auto& netA = a->Service<Network>();
+    auto& netB = b->Service<Network>();
+    GameObject* mine = netA.Instantiate("PlayerPrefab/P", {5, 0, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(mine, nullptr);
+    auto* viewA = mine->GetComponent<NetworkView>();
+    const auto id = viewA->ViewId();
+    ASSERT_TRUE(StepUntil([&] { return netB.FindView(id) != nullptr; }));
+    auto* viewB = netB.FindView(id);
+    EXPECT_TRUE(viewA->IsMine());
+    EXPECT_FALSE(viewB->IsMine());
+    EXPECT_FLOAT_EQ(viewB->transform().position().x, 5.0f);
+
+    // All runs on the sender before the send returns, and on the others when it arrives.
+    netA.Call(*viewA, "Hit", rooms::TargetGroup::All, {Value(std::int32_t{2})});
+    EXPECT_EQ(mine->GetComponent<Counter>()->hits, 2);
+    ASSERT_TRUE(StepUntil([&] { return viewB->GetComponent<Counter>()->hits == 2; }));
+
+    // A call only the owner may send is dropped when another client forges it.
+    netB.Call(*viewB, "Secret", rooms::TargetGroup::Others, {Value(std::int32_t{1})});
+    Step(30);
+    EXPECT_EQ(mine->GetComponent<Counter>()->secrets, 0);
+
+    // The owner's pose reaches the other copy.
+    mine->transform().SetPosition({9, 1, 0});
+    ASSERT_TRUE(StepUntil([&] { return std::abs(viewB->transform().position().x - 9.0f) < 1e-3f; }));
+
+    // Networked destruction removes every copy.
+    Ref<GameObject> copy(&viewB->gameObject());
+    netA.Destroy(*mine);
+    ASSERT_TRUE(StepUntil([&] { return !copy; }));
+}
+
+}  // namespace
+}  // namespace cf::test
