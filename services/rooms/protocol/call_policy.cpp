@@ -1,5 +1,6 @@
 #include "services/rooms/protocol/call_policy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <stdexcept>
@@ -82,6 +83,17 @@ std::size_t CallPolicy::ReceiverCount() const {
         for (const auto& [name, overloads] : methods) n += overloads.size();
     }
     return n;
+}
+
+std::vector<CallPolicy::ReceiverEntry> CallPolicy::Receivers() const {
+    std::vector<ReceiverEntry> out;
+    for (const auto& [carrier, methods] : receivers_) {
+        for (const auto& [name, overloads] : methods) out.push_back({carrier, name, &overloads});
+    }
+    std::sort(out.begin(), out.end(), [](const ReceiverEntry& a, const ReceiverEntry& b) {
+        return a.carrier != b.carrier ? a.carrier < b.carrier : a.method < b.method;
+    });
+    return out;
 }
 
 namespace {

@@ -131,6 +131,13 @@ public:
     std::vector<std::string> Validate() const;
 
     std::size_t ReceiverCount() const;
+    struct ReceiverEntry {
+        std::string_view carrier;
+        std::string_view method;
+        const std::vector<Overload>* overloads;
+    };
+    // Every receiver, sorted by class and name: for tools that walk the table.
+    std::vector<ReceiverEntry> Receivers() const;
     const std::map<std::string, TemplateEntry, std::less<>>& Templates() const { return templates_; }
 
 private:
