@@ -245,6 +245,23 @@ CallVerdict CallPolicy::Check(const CallSubject& subject, std::string_view metho
             return verdict;
         }
     }
+    auto number = [](const Value& v) -> std::optional<double> {
+        if (const auto* i = std::get_if<int32_t>(&v)) return *i;
+        if (const auto* f = std::get_if<float>(&v)) return *f;
+        return std::nullopt;
+    };
+    for (std::size_t a = 0; a < args.size(); ++a) {
+        const auto& bound = match->args[a].not_above;
+        if (!bound) continue;
+        auto low = number(args[a]);
+        auto high = *bound < args.size() ? number(args[*bound]) : std::nullopt;
+        if (!low || !high || *low > *high) {
+            Fails(verdict, CallDrop::BadValue,
+                  "argument " + std::to_string(a + 1) + " above argument " + std::to_string(*bound + 1));
+            verdict.overload = -1;
+            return verdict;
+        }
+    }
     return verdict;
 }
 
