@@ -13,7 +13,7 @@
 #include "game/match/match_controller.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_settings.h"
-#include "game/ports/input.h"
+#include "engine/input/input.h"
 
 namespace game {
 
@@ -29,9 +29,11 @@ glm::vec3 Normalized(const glm::vec3& v) {
     return len > 1e-5f ? v / len : glm::vec3(0);
 }
 
-void Tint(const cf::Ref<Image>& image, const glm::vec4& colour) {
+void Tint(const cf::Ref<cf::Image>& image, const cf::Color& colour) {
     if (image) image->color = colour;
 }
+
+cf::InputService& Input(cf::World& world) { return world.Service<cf::InputService>(); }
 }  // namespace
 
 const std::array<PlayerCore::FrameStep, 13> PlayerCore::kOnlineFrameSteps = {{
@@ -123,17 +125,17 @@ void PlayerCore::FirstRunCommon() {
     tempMoveSpeed = moveSpeed;
     fastMoveSpeed = moveSpeed * kSprintFactor;
     player = GetComponent<CharacterController>();
-    playerAni = gameObject().GetComponentInChildren<Animator>(true);
+    playerAni = gameObject().GetComponentInChildren<cf::Animator>(true);
 }
 
 void PlayerCore::BindHudButtons() {
     auto* hud = MatchHudPanel::Instance();
     if (!hud) return;
     const cf::Ref<PlayerCore> self(this);
-    auto bind = [&](const cf::Ref<Image>& image, void (PlayerCore::*handler)()) {
+    auto bind = [&](const cf::Ref<cf::Image>& image, void (PlayerCore::*handler)()) {
         if (!image) return;
-        if (auto* button = image->gameObject().GetComponent<Button>())
-            button->AddListener([self, handler] {
+        if (auto* button = image->gameObject().GetComponent<cf::Button>())
+            button->onClick.AddListener([self, handler] {
                 if (self) (self.get()->*handler)();
             });
     };
@@ -402,8 +404,8 @@ void PlayerCore::Jump() {
     SetAnimBool("Crawl", false);
     isCrouch = isCrawl = false;
     if (auto* hud = MatchHudPanel::Instance()) {
-        Tint(hud->CrawlBtn, kWhite);
-        Tint(hud->CrouchBtn, kWhite);
+        Tint(hud->CrawlBtn, cf::colors::kWhite);
+        Tint(hud->CrouchBtn, cf::colors::kWhite);
     }
 }
 
@@ -449,10 +451,10 @@ void PlayerCore::Crouch() {
     if (isCrawl) {
         isCrawl = false;
         SetAnimBool("Crawl", false);
-        if (hud) Tint(hud->CrawlBtn, kWhite);
+        if (hud) Tint(hud->CrawlBtn, cf::colors::kWhite);
     }
     PlaceLookPoint(isCrouch ? CrouchPos : StandPos);
-    if (hud) Tint(hud->CrouchBtn, isCrouch ? kYellow : kWhite);
+    if (hud) Tint(hud->CrouchBtn, isCrouch ? cf::colors::kYellow : cf::colors::kWhite);
     Report(isCrouch ? "crouches" : "stands up");
 }
 
@@ -464,10 +466,10 @@ void PlayerCore::Crawl() {
     if (isCrouch) {
         isCrouch = false;
         SetAnimBool("Crouch", false);
-        if (hud) Tint(hud->CrouchBtn, kWhite);
+        if (hud) Tint(hud->CrouchBtn, cf::colors::kWhite);
     }
     PlaceLookPoint(isCrawl ? CrawlPos : StandPos);
-    if (hud) Tint(hud->CrawlBtn, isCrawl ? kYellow : kWhite);
+    if (hud) Tint(hud->CrawlBtn, isCrawl ? cf::colors::kYellow : cf::colors::kWhite);
     Report(isCrawl ? "crawls" : "stands up");
 }
 
@@ -476,7 +478,7 @@ void PlayerCore::AutoMoveBtn() {
     Report(isAutoMove ? "runs by itself" : "stops running by itself");
     auto* hud = MatchHudPanel::Instance();
     if (isAutoMove) {
-        if (hud) Tint(hud->AutoMovesBtn, kYellow);
+        if (hud) Tint(hud->AutoMovesBtn, cf::colors::kYellow);
         moveSpeed = fastMoveSpeed;
         horizontal = 0;
         vertical = 1;
@@ -488,7 +490,7 @@ void PlayerCore::AutoMoveBtn() {
         SetAnimInt("WeaponType_int", 0);
         canShoot = false;
     } else {
-        if (hud) Tint(hud->AutoMovesBtn, kWhite);
+        if (hud) Tint(hud->AutoMovesBtn, cf::colors::kWhite);
         moveSpeed = tempMoveSpeed;
         SetSlopeLimit(kWalkSlope);
         ChangeGun();
@@ -500,7 +502,7 @@ void PlayerCore::AutoMoveBtn() {
 void PlayerCore::EndAutoMove() {
     isAutoMove = false;
     Report("stops running by itself");
-    if (auto* hud = MatchHudPanel::Instance()) Tint(hud->AutoMovesBtn, kWhite);
+    if (auto* hud = MatchHudPanel::Instance()) Tint(hud->AutoMovesBtn, cf::colors::kWhite);
     moveSpeed = tempMoveSpeed;
     SetSlopeLimit(kWalkSlope);
     ChangeGun();

@@ -14,7 +14,7 @@
 #include "game/online/net.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/player/player_move_control.h"
-#include "game/ports/input.h"
+#include "engine/input/input.h"
 #include "game/types/game_types.h"
 #include "services/rooms/server.h"
 #include "tests/game/player/player_scene.h"
@@ -35,9 +35,7 @@ std::unique_ptr<cf::World> MakeWorld(std::uint64_t seed, const char* name) {
     o.name = name;
     auto w = std::make_unique<cf::World>(o);
     w->SetDefaultLogLevel(spdlog::level::warn);
-    game::RegisterGameTypes(w->content());
-    cf::RegisterNetworkTypes(w->content());
-    w->content().AddTemplate(kOnlinePlayer, game::test::PlayerTemplate("Role00", "PlayerMoveControl", true));
+    game::test::AddPlayerContent(*w);
     w->content().AddScene("MainScene", game::test::MatchScene(game::test::Mode::Online));
     w->LoadSceneNow("MainScene");
     return w;
@@ -72,8 +70,8 @@ public:
         local_->transform().SetPosition(glm::vec3(0, kGroundHeight + 1, 0));
         if (!Until([&] { return a_->FindComponentsOfType<game::PlayerMoveControl>().size() == kRemoteCopies + 1; }))
             throw std::runtime_error("the remote copies did not arrive");
-        game::Input(*a_).SetAxis("Vertical", 1);
-        game::Input(*a_).SetAxis("Horizontal", 0.3f);
+        a_->Service<cf::InputService>().direct().SetAxis("Vertical", 1);
+        a_->Service<cf::InputService>().direct().SetAxis("Horizontal", 0.3f);
         // From here on the remote copies take their pose from the recording below.
         for (auto* p : a_->FindComponentsOfType<game::PlayerMoveControl>()) {
             if (p == local_) continue;

@@ -152,9 +152,9 @@ TEST(Walking, AutomaticMovementRunsForwardUntilTheStickIsPushedSideways) {
     for (Mode mode : kModes) {
         PlayerWorld pw(mode);
         auto& p = pw.Landed();
-        pw.w.Get<Button>("Hud/Auto").Click();
+        pw.w.Get<cf::Button>("Hud/Auto").Press();
         EXPECT_TRUE(p.isAutoMove) << ModeName(mode);
-        EXPECT_EQ(pw.w.Get<Image>("Hud/Auto").color, kYellow);
+        EXPECT_TRUE(cf::ApproxEqual(pw.w.Get<cf::Image>("Hud/Auto").color, cf::colors::kYellow));
         EXPECT_NEAR(pw.GroundSpeedPerStep(), 9 * kStep, 1e-4);
         pw.input().SetAxis("Vertical", -1);  // back does not end it
         pw.Step();
@@ -164,7 +164,7 @@ TEST(Walking, AutomaticMovementRunsForwardUntilTheStickIsPushedSideways) {
         pw.Step();
         EXPECT_FALSE(p.isAutoMove);
         EXPECT_FLOAT_EQ(p.moveSpeed, 5);
-        EXPECT_EQ(pw.w.Get<Image>("Hud/Auto").color, kWhite);
+        EXPECT_TRUE(cf::ApproxEqual(pw.w.Get<cf::Image>("Hud/Auto").color, cf::colors::kWhite));
     }
 }
 
@@ -173,18 +173,18 @@ TEST(Jumping, TheClipEventsDriveTheRiseAndTheUpperBodyLayerComesBackAfterSixTent
         PlayerWorld pw(mode);
         auto& p = pw.Landed();
         auto& anim = *p.playerAni;
+        const float ground = pw.position().y;
         pw.Tap("Jump");
         EXPECT_TRUE(anim.GetBool("Jump")) << ModeName(mode);
-        p.gameObject().SendMessage("SetJumpOn");
-        EXPECT_TRUE(p.isJump);
+        // The jump clip's take-off event.
+        ASSERT_TRUE(pw.world().RunUntil([&] { return p.isJump; }, 30, kStep));
         EXPECT_FLOAT_EQ(p.player->stepOffset, 0);
         EXPECT_FLOAT_EQ(p.player->slopeLimit, 90);
         EXPECT_FLOAT_EQ(anim.GetLayerWeight(1), 0);
-        const float before = pw.position().y;
-        pw.Step();
-        EXPECT_GT(pw.position().y, before + 0.05f);  // risen by the jump displacement
-        p.gameObject().SendMessage("SetJumpDown");
-        EXPECT_FALSE(p.isJump);
+        pw.Step(3);
+        EXPECT_GT(pw.position().y, ground + 0.2f);  // a displacement of jumpSpeed per physics step
+        // Its landing event.
+        ASSERT_TRUE(pw.world().RunUntil([&] { return !p.isJump; }, 60, kStep));
         EXPECT_FALSE(anim.GetBool("Jump"));
         EXPECT_FLOAT_EQ(p.player->stepOffset, 0.8f);
         EXPECT_FLOAT_EQ(p.player->slopeLimit, 65);
@@ -192,6 +192,13 @@ TEST(Jumping, TheClipEventsDriveTheRiseAndTheUpperBodyLayerComesBackAfterSixTent
         EXPECT_FLOAT_EQ(anim.GetLayerWeight(1), 0);
         pw.w.RunSeconds(0.2f, kStep);
         EXPECT_FLOAT_EQ(anim.GetLayerWeight(1), 1);
+        // The standing jump's events do the same with their own flag.
+        p.gameObject().SendMessage("SetStandJumpOn");
+        EXPECT_TRUE(p.isStandJump);
+        EXPECT_FLOAT_EQ(anim.GetLayerWeight(1), 0);
+        p.gameObject().SendMessage("SetStandJumpDown");
+        EXPECT_FALSE(p.isStandJump);
+        EXPECT_FLOAT_EQ(p.player->stepOffset, 0.8f);
     }
 }
 
@@ -213,8 +220,8 @@ TEST(Stances, CrouchAndCrawlExcludeEachOtherMoveTheLookPointAndAJumpOnlyStandsUp
             PlayerWorld pw(mode);
             auto& p = pw.Landed();
             for (const char* k = c.presses; *k; ++k) {
-                if (*k == 'C') pw.w.Get<Button>("Hud/Crouch").Click();
-                if (*k == 'R') pw.w.Get<Button>("Hud/Crawl").Click();
+                if (*k == 'C') pw.w.Get<cf::Button>("Hud/Crouch").Press();
+                if (*k == 'R') pw.w.Get<cf::Button>("Hud/Crawl").Press();
                 if (*k == 'J') pw.Tap("Jump");
             }
             const std::string at = std::string(ModeName(mode)) + " " + c.presses;
@@ -223,8 +230,8 @@ TEST(Stances, CrouchAndCrawlExcludeEachOtherMoveTheLookPointAndAJumpOnlyStandsUp
             EXPECT_EQ(p.playerAni->GetBool("Crouch"), c.crouch) << at;
             EXPECT_EQ(p.playerAni->GetBool("Crawl"), c.crawl) << at;
             EXPECT_FALSE(p.playerAni->GetBool("Jump")) << at;
-            EXPECT_EQ(pw.w.Get<Image>("Hud/Crouch").color, c.crouch ? kYellow : kWhite) << at;
-            EXPECT_EQ(pw.w.Get<Image>("Hud/Crawl").color, c.crawl ? kYellow : kWhite) << at;
+            EXPECT_TRUE(cf::ApproxEqual(pw.w.Get<cf::Image>("Hud/Crouch").color, c.crouch ? cf::colors::kYellow : cf::colors::kWhite)) << at;
+            EXPECT_TRUE(cf::ApproxEqual(pw.w.Get<cf::Image>("Hud/Crawl").color, c.crawl ? cf::colors::kYellow : cf::colors::kWhite)) << at;
             pw.input().SetAxis("Vertical", 1);
             pw.Step();
             EXPECT_NEAR(pw.GroundSpeedPerStep(), 5 * c.speedFactor * kStep, 1e-4) << at;

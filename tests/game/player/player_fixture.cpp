@@ -8,10 +8,7 @@
 namespace game::test {
 
 PlayerWorld::PlayerWorld(Mode m, std::uint64_t seed) : w(seed), mode(m) {
-    RegisterGameTypes(w->content());
-    cf::RegisterNetworkTypes(w->content());
-    w->content().AddTemplate(kOnlinePlayer, PlayerTemplate("Role00", "PlayerMoveControl", true));
-    w->content().AddTemplate(kOfflinePlayer, PlayerTemplate("Role00Offline", "PlayerMoveControlOffline", false));
+    AddPlayerContent(w.world());
     const char* scene = mode == Mode::Online ? "MainScene" : "MainScene_Offline";
     w->content().AddScene(scene, MatchScene(mode));
     w->LoadSceneNow(scene);

@@ -1,6 +1,11 @@
 #include "tests/game/player/player_scene.h"
 
+#include "engine/anim/animator.h"
+#include "engine/core/content.h"
+#include "engine/network/network.h"
+#include "engine/presentation/presentation.h"
 #include "game/online/rpc_catalogue.h"
+#include "game/types/game_types.h"
 
 namespace game::test {
 
@@ -13,7 +18,7 @@ std::string PlayerTemplate(const std::string& name, const char* type, bool netwo
              "CrawlPos": {"ref": "CrawlPos"}, "ParachutePos": {"ref": "ParachutePos"},
              "weapons": [{"ref": "Body/Hand/Fists"}, {"ref": "Body/Hand/Pistol"}],
              "BackWapons": [{"ref": "Body/Back/Fists"}, {"ref": "Body/Back/Pistol"}]},
-            {"type": "CharacterController"}, {"type": "Animator"})" + views + R"(],
+            {"type": "CharacterController"}, {"type": "Animator", "controller": "PlayerBody"})" + views + R"(],
         "children": [
             {"name": "Body", "children": [
                 {"name": "Hand", "children": [{"name": "Fists"}, {"name": "Pistol"}]},
@@ -62,6 +67,34 @@ std::string MatchScene(Mode mode) {
         {"name": "Match", "components": [)" + controller +
            R"("targetCamera": {"ref": "MainCamera"}, "playerPos": {"ref": "Plane/PlayerCreatPos"},
             "duQuan": {"ref": "Circle"}})" + view + R"(]}]})";
+}
+
+namespace {
+// The jump clip calls its take-off and landing events; the upper-body layer is the one a
+// jump fades out.
+constexpr const char* kPlayerBody = R"({
+    "parameters": [{"name": "IsGround", "type": "bool"}, {"name": "Jump", "type": "bool"},
+                   {"name": "Crouch", "type": "bool"}, {"name": "Crawl", "type": "bool"},
+                   {"name": "Summon", "type": "bool"}, {"name": "WeaponType_int", "type": "int"},
+                   {"name": "SummonType", "type": "int"}, {"name": "Speed", "type": "float"},
+                   {"name": "h", "type": "float"}, {"name": "v", "type": "float"}],
+    "clips": {"Jump": {"length": 0.5, "loop": false,
+                       "events": [{"time": 0.05, "function": "SetJumpOn"}, {"time": 0.4, "function": "SetJumpDown"}]}},
+    "layers": [
+        {"name": "Base", "weight": 1, "default": "Idle", "states": [
+            {"name": "Idle", "transitions": [{"to": "Jump", "duration": 0, "conditions": [{"param": "Jump", "mode": "if"}]}]},
+            {"name": "Jump", "clip": "Jump",
+             "transitions": [{"to": "Idle", "duration": 0, "conditions": [{"param": "Jump", "mode": "ifNot"}]}]}]},
+        {"name": "Upper", "weight": 1, "default": "Arms", "states": [{"name": "Arms"}]}]})";
+}  // namespace
+
+void AddPlayerContent(cf::World& world) {
+    cf::RegisterPresentationTypes(world);
+    cf::RegisterNetworkTypes(world.content());
+    RegisterGameTypes(world.content());
+    world.Service<cf::AnimationService>().AddGraph("PlayerBody", kPlayerBody);
+    world.content().AddTemplate(kOnlinePlayer, PlayerTemplate("Role00", "PlayerMoveControl", true));
+    world.content().AddTemplate(kOfflinePlayer, PlayerTemplate("Role00Offline", "PlayerMoveControlOffline", false));
 }
 
 }  // namespace game::test

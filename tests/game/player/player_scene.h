@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/core/world.h"
+
 namespace game::test {
 
 enum class Mode { Online, Offline };
@@ -20,5 +22,8 @@ inline constexpr const char* kOfflinePlayer = "PlayerPrefab/Role00Offline";
 
 std::string PlayerTemplate(const std::string& name, const char* type, bool networked);
 std::string MatchScene(Mode mode);
+// Registers the engine's and the game's types and adds both player templates with the
+// body's animator graph (its parameters, an upper-body layer and the jump clip's events).
+void AddPlayerContent(cf::World& world);
 
 }  // namespace game::test
