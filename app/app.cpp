@@ -21,6 +21,7 @@
 #include "engine/core/world.h"
 #include "engine/network/network.h"
 #include "engine/process/child_process.h"
+#include "game/online/rpc_catalogue.h"
 #include "engine/settings/stored_settings.h"
 
 namespace cf::app {
@@ -173,6 +174,8 @@ int Run(const Options& o) {
         world.SetSettings(std::move(store));
     }
 
+    // The receiver table both this client and the room service check calls against.
+    static const rooms::CallPolicy policy = game::BuildCallPolicy();
     Services services;
     if (o.mode == "online" && o.startServices && !StartServices(o, services, log)) return 1;
     {
@@ -180,6 +183,7 @@ int Run(const Options& o) {
         net.address = "127.0.0.1";
         net.port = o.roomsPort;
         world.Service<Network>().defaults = net;
+        world.Service<Network>().SetCallPolicy(&policy);
         AccountClient::Options acc;
         acc.base_url = "http://127.0.0.1:" + std::to_string(o.accountsPort);
         world.Service<Accounts>().Configure(acc);

@@ -289,26 +289,23 @@ void World::FinishDestroy() {
                    objects_.end());
 }
 
-GameObject* World::Find(std::string_view name) {
+GameObject* World::FindFirst(const std::function<bool(GameObject&)>& match) {
     for (auto* r : roots_) {
         GameObject* found = nullptr;
         r->Walk([&](GameObject& o) {
-            if (!found && o.name() == name) found = &o;
+            if (!found && match(o)) found = &o;
         }, true);
         if (found) return found;
     }
     return nullptr;
 }
 
+GameObject* World::Find(std::string_view name) {
+    return FindFirst([&](GameObject& o) { return o.name() == name; });
+}
+
 GameObject* World::FindWithTag(std::string_view tag) {
-    for (auto* r : roots_) {
-        GameObject* found = nullptr;
-        r->Walk([&](GameObject& o) {
-            if (!found && o.tag() == tag) found = &o;
-        }, true);
-        if (found) return found;
-    }
-    return nullptr;
+    return FindFirst([&](GameObject& o) { return o.tag() == tag; });
 }
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) {

@@ -111,6 +111,8 @@ public:
 
     GameObject* Find(std::string_view name);
     GameObject* FindWithTag(std::string_view tag);
+    // The first active object, in hierarchy order, that matches.
+    GameObject* FindFirst(const std::function<bool(GameObject&)>& match);
     std::vector<GameObject*> FindAllWithTag(std::string_view tag);
     template <class T>
     T* FindComponentOfType();

@@ -34,7 +34,8 @@ using cf::rooms::ValueType;
 
 // Sizes of the content arrays that wire indices point into. They are the counts the match
 // scenes and templates are built with; a bound here that is larger than the content would
-// let an index past the end, so the content tests compare the two.
+// let an index past the end, so the catalogue's tests compare those of the generated world
+// (data/world/match.json) with these.
 inline constexpr int kSlotCount = 3;              // weapon slots of a player
 inline constexpr int kWeaponModelCount = 24;      // `weapons` / `BackWapons` of a player, by WeaponId 0..23
 inline constexpr int kDropItemCount = 29;         // `OnlineControlSyem.dropItem`

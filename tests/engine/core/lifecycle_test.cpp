@@ -161,3 +161,32 @@ TEST_F(Lifecycle, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
 
 }  // namespace
 }  // namespace cf::test
+
+namespace cf::test {
+namespace {
+
+class Manager : public Component {
+public:
+    void OnCreate() { world().SetInstance(this); }
+};
+
+TEST(SingleInstance, EachWorldHasItsOwnAndItReadsEmptyOnceDestroyed) {
+    TestWorld a(1, "a"), b(2, "b");
+    auto& ma = a->CreateObject("M").AddComponent<Manager>();
+    auto& mb = b->CreateObject("M").AddComponent<Manager>();
+    {
+        World::Scope s(a.world());
+        EXPECT_EQ(InstanceOf<Manager>(), &ma);
+    }
+    {
+        World::Scope s(b.world());
+        EXPECT_EQ(InstanceOf<Manager>(), &mb);
+    }
+    a->Destroy(ma.gameObject());
+    a.RunFrames(1);
+    World::Scope s(a.world());
+    EXPECT_EQ(InstanceOf<Manager>(), nullptr);
+}
+
+}  // namespace
+}  // namespace cf::test

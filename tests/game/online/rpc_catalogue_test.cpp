@@ -1,8 +1,12 @@
 #include "game/online/rpc_catalogue.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
@@ -157,6 +161,21 @@ TEST(RpcCatalogue, TemplatesAndSceneViewsNameTheObjectsOfTheMatch) {
     EXPECT_EQ(Policy().SceneViewCarrier(game::rpc::kFirstCarViewId + game::rpc::kCarCount - 1), "car");
     EXPECT_EQ(Policy().SceneViewCarrier(game::rpc::kFirstTankViewId + game::rpc::kTankCount - 1), "tank");
     EXPECT_FALSE(Policy().SceneViewCarrier(game::rpc::kFirstCarViewId + game::rpc::kCarCount).has_value());
+}
+
+// An index bound wider than the content it points into lets a call read past the end.
+TEST(RpcCatalogue, IndexBoundsFitTheGeneratedMatchWorld) {
+    const char* env = std::getenv("CF_DATA_DIR");
+    std::filesystem::path dir = env && *env ? env : CF_SOURCE_DATA_DIR;
+    std::ifstream in(dir / "world" / "match.json");
+    ASSERT_TRUE(in) << dir / "world" / "match.json";
+    const auto world = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(world.is_discarded());
+    EXPECT_EQ(world["startCentres"].size(), std::size_t{game::rpc::kCircleCentreCount});
+    EXPECT_EQ(world["downMovePosOnline"].size(), std::size_t{game::rpc::kLandingPointCount});
+    EXPECT_EQ(world["bombPos"].size(), std::size_t{game::rpc::kAirstrikePointCount});
+    EXPECT_EQ(world["vehiclesOnline"]["cars"].size(), std::size_t{game::rpc::kCarCount});
+    EXPECT_EQ(world["vehiclesOnline"]["tanks"].size(), std::size_t{game::rpc::kTankCount});
 }
 
 // ---- Calls through the policy ----

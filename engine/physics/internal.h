@@ -1,0 +1,201 @@
+#pragma once
+// Private to the physics module: what the Bullet world holds for each collider, body
+// and character controller. Nothing outside engine/physics includes this.
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace cf::physics_detail {
+
+// How an entry of the Bullet world moves; it decides which pairs are worth testing.
+enum class Motion : std::uint8_t {
+    Resting,    // a body-less collider that has never moved: ground, walls
+    Moved,      // a body-less collider moved by transform writes at least once
+    Kinematic,  // a kinematic body
+    Dynamic,    // a simulated body
+    Character,  // a character controller
+};
+
+struct Body;
+struct Part;
+
+// One collision object of the Bullet world; its user pointer points here.
+struct Entry {
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+    Part* single = nullptr;                     // a standalone collider
+    Body* body = nullptr;                       // or a body's compound
+    Motion motion = Motion::Resting;
+    bool trigger = false;
+    int layer = 0;
+    bool inWorld = false;
+};
+
+// A collider placed in the world: standalone (its own entry) or a child of a body.
+struct Part {
+    Collider* collider = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    // Kept alive for the shapes that point into them.
+    std::unique_ptr<btTriangleIndexVertexArray> meshData;
+    std::unique_ptr<btBvhTriangleMeshShape> meshShape;
+    std::vector<btVector3> meshVertices;
+    std::vector<int> meshIndices;
+    std::shared_ptr<const HeightGrid> heights;
+
+    std::unique_ptr<Entry> entry;  // standalone only
+    Body* body = nullptr;          // when a child of a body's compound
+    int child = -1;
+    glm::vec3 builtScale{1.0f};
+    std::uint64_t seenVersion = 0;
+    bool nanReported = false;
+    bool valid = true;  // false when the shape could not be built (bad mesh, no terrain data)
+};
+
+struct Body {
+    Rigidbody* rb = nullptr;
+    Entry entry;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // the shape of a body with no colliders
+    std::vector<Part*> parts;
+    std::uint64_t seenVersion = 0;
+    bool nanReported = false;
+    // Velocities going into the last step: what a contact that began in it is told.
+    glm::vec3 velocityBefore{0.0f};
+    glm::vec3 angularBefore{0.0f};
+
+    btRigidBody* rigid() const { return static_cast<btRigidBody*>(entry.object.get()); }
+};
+
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const glm::quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+inline Entry* EntryOf(const btCollisionObject* o) { return o ? static_cast<Entry*>(o->getUserPointer()) : nullptr; }
+
+// The collider of an entry hit at a compound child index (-1 when not a compound).
+inline Part* PartOf(const Entry* e, int childIndex) {
+    if (!e) return nullptr;
+    if (e->single) return e->single;
+    if (e->body && childIndex >= 0 && childIndex < static_cast<int>(e->body->parts.size()))
+        return e->body->parts[static_cast<std::size_t>(childIndex)];
+    if (e->body && e->body->parts.size() == 1) return e->body->parts[0];
+    return nullptr;
+}
+
+// Shapes: built in the collider's own frame for the object's current scale.
+glm::vec3 AbsScale(const Transform& t);
+// Builds part.shape (and its mesh or height data); false with a reason when it cannot.
+bool BuildShape(Part& part, const glm::vec3& scale, std::string& why);
+// The collider's pose in the world (its centre offset applied); false when not finite.
+bool ColliderPose(const Collider& c, btTransform& out);
+// Whether a world point lies strictly inside a convex collider (rays do not report
+// colliders they start in); always false for concave shapes, which rays see one-sided.
+bool ContainsPoint(const Part& part, const btTransform& pose, const glm::vec3& p);
+// Whether a shape is one whose ray test is done here, exactly, rather than by Bullet's
+// iterative convex cast (which strays by decimetres on boxes hundreds of metres long).
+bool HasExactRay(const Part& part);
+// The exact ray test of such a shape: the distance along the unit direction to where the
+// ray enters it, and the surface normal there. A ray starting inside finds nothing.
+bool ExactRay(const Part& part, const btTransform& pose, const glm::vec3& origin, const glm::vec3& dir, float maxT,
+              float& t, glm::vec3& normal);
+
+}  // namespace cf::physics_detail
+
+namespace cf {
+
+// The PhysicsWorld's Bullet state. Shared by the files of the physics module.
+struct PhysicsWorld::Impl {
+    struct Dispatcher;
+    struct PairFilter;
+
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl();
+
+    PhysicsWorld& owner;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<PairFilter> filter;
+
+    std::vector<std::unique_ptr<physics_detail::Part>> parts;   // every placed collider
+    std::vector<std::unique_ptr<physics_detail::Body>> bodies;  // every placed body
+    std::uint64_t nextSerial = 1;
+
+    // Pairs touching at the end of the last step, keyed by the colliders' serials.
+    struct PairKey {
+        std::uint64_t a, b;  // a < b
+        auto operator<=>(const PairKey&) const = default;
+    };
+    struct PairState {
+        Ref<Collider> a, b;  // a has the smaller serial
+    };
+    std::map<PairKey, PairState> triggerPairs;
+    std::map<PairKey, PairState> contactPairs;
+
+    bool NeedPair(const physics_detail::Entry& a, const physics_detail::Entry& b) const;
+    bool Ignored(int layerA, int layerB) const;
+
+    void AddEntry(physics_detail::Entry& e);
+    void RemoveEntry(physics_detail::Entry& e);
+    // Drops an entry's pairs and finds them again with the current filter (after a shape,
+    // layer, trigger or motion change).
+    void Refresh(physics_detail::Entry& e);
+
+    physics_detail::Part* FindPart(const Collider& c) const;
+    Rigidbody* OwningBody(const Collider& c) const;
+
+    void Attach(physics_detail::Part& p);  // into the world, standalone or into its body
+    void Detach(physics_detail::Part& p);  // out of the world, pair records untouched
+    void RebuildCompound(physics_detail::Body& b);
+    void ApplyBodySettings(physics_detail::Body& b);
+    void PlaceStandalone(physics_detail::Part& p);
+
+    void SyncPart(physics_detail::Part& p);
+    void SyncBody(physics_detail::Body& b);
+    void WriteBack(physics_detail::Body& b);
+    void ApplyPending(physics_detail::Body& b, float dt);
+    void GatherEvents();
+
+    // A convex sweep through the world, for the character controller and the cast queries.
+    struct SweepFilter {
+        const physics_detail::Entry* self = nullptr;  // never reported
+        LayerMask mask = kAllLayers;
+        int collisionLayer = -1;       // when set, the layer matrix applies against this layer
+        bool triggers = false;         // report trigger volumes
+        bool skipStartTouch = false;   // do not report what touches the shape where it starts
+        bool onlyApproaching = false;  // skip surfaces the motion moves away from
+        btVector3 motion{0, 0, 0};
+    };
+    struct SweepHit {
+        bool hit = false;
+        float fraction = 1;
+        glm::vec3 normal{0.0f};
+        glm::vec3 point{0.0f};
+        physics_detail::Part* part = nullptr;
+    };
+    SweepHit Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                   const SweepFilter& f) const;
+    // A part's pose in the world (a compound child's through its body).
+    btTransform PartPose(const physics_detail::Part& p) const;
+    void ForgetPairs(const Collider& c, bool notify);
+    static glm::vec3 VelocityAt(const Collider& c, const glm::vec3& point, bool before);
+    void ReportNan(bool& reported, const GameObject& obj, std::string_view what);
+};
+
+}  // namespace cf

@@ -1,0 +1,814 @@
+// The physics service: placing colliders and bodies in the Bullet world, keeping them in
+// step with their transforms, stepping the simulation and raising trigger and contact
+// callbacks from the pairs Bullet found touching.
+
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/content.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/internal.h"
+#include "engine/terrain/terrain.h"
+
+namespace cf {
+
+using namespace physics_detail;
+
+namespace {
+
+// Contact points this close still count as touching (Bullet keeps points a little
+// apart as a resting contact); trigger volumes need a real overlap.
+constexpr float kContactSlop = 0.01f;
+constexpr float kTriggerSlop = 0.0f;
+
+bool ScaleChanged(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = glm::abs(a - b);
+    return d.x > 1e-6f * std::max(1.0f, std::fabs(a.x)) || d.y > 1e-6f * std::max(1.0f, std::fabs(a.y)) ||
+           d.z > 1e-6f * std::max(1.0f, std::fabs(a.z));
+}
+
+bool Deliverable(const GameObject& o) { return o.activeInHierarchy() && !o.pendingDestroy(); }
+
+}  // namespace
+
+// A party's velocity at a point; `before` asks for the velocity going into the last
+// step, which is what an impact that began in it had (the solver has since stopped it).
+glm::vec3 PhysicsWorld::Impl::VelocityAt(const Collider& c, const glm::vec3& point, bool before) {
+    if (c.shape() == ColliderShape::Character) return static_cast<const CharacterController&>(c).velocity();
+    Rigidbody* rb = c.attachedRigidbody();
+    if (!rb || rb->isKinematic() || !c.inWorld()) return glm::vec3(0.0f);
+    const Body* b = c.part_ ? c.part_->body : nullptr;
+    const glm::vec3 arm = point - rb->transform().position();
+    if (before && b) return b->velocityBefore + glm::cross(b->angularBefore, arm);
+    return rb->velocity() + glm::cross(rb->angularVelocity(), arm);
+}
+
+// ---------------------------------------------------------------- Bullet plumbing
+
+struct PhysicsWorld::Impl::PairFilter final : btOverlapFilterCallback {
+    explicit PairFilter(const Impl& i) : impl(i) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const Entry* a = EntryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const Entry* b = EntryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return a && b && impl.NeedPair(*a, *b);
+    }
+    const Impl& impl;
+};
+
+// Every pair the filter let through is worth its narrow phase: resting or moved volumes
+// without bodies must still see what enters them.
+struct PhysicsWorld::Impl::Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject*, const btCollisionObject*) override { return true; }
+};
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<Dispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    filter = std::make_unique<PairFilter>(*this);
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    // Resting and moved colliders get their bounds updated when they move; only awake
+    // bodies need it every step.
+    world->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& b : bodies)
+        if (b->entry.inWorld) RemoveEntry(b->entry);
+    for (auto& p : parts)
+        if (p->entry && p->entry->inWorld) RemoveEntry(*p->entry);
+    world.reset();
+    solver.reset();
+    broadphase.reset();
+    dispatcher.reset();
+    config.reset();
+}
+
+bool PhysicsWorld::Impl::Ignored(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (owner.ignore_[static_cast<std::size_t>(a)] >> b) & 1u;
+}
+
+bool PhysicsWorld::Impl::NeedPair(const Entry& a, const Entry& b) const {
+    if (&a == &b || !a.inWorld || !b.inWorld) return false;
+    if ((a.body && a.body->parts.empty()) || (b.body && b.body->parts.empty())) return false;
+    if (Ignored(a.layer, b.layer)) return false;
+    if (a.motion == Motion::Dynamic || b.motion == Motion::Dynamic) return true;
+    // Without a simulated body only trigger volumes report anything.
+    if (!a.trigger && !b.trigger) return false;
+    const bool aStill = a.motion == Motion::Resting;
+    const bool bStill = b.motion == Motion::Resting;
+    if (aStill && bStill) return false;
+    // A volume that moves about does not report the scenery it passes (ground, walls).
+    if (a.trigger && !b.trigger && bStill) return false;
+    if (b.trigger && !a.trigger && aStill) return false;
+    return true;
+}
+
+void PhysicsWorld::Impl::AddEntry(Entry& e) {
+    if (e.inWorld) return;
+    e.inWorld = true;
+    if (e.body) world->addRigidBody(e.body->rigid(), 1, -1);
+    else world->addCollisionObject(e.object.get(), 1, -1);
+}
+
+void PhysicsWorld::Impl::RemoveEntry(Entry& e) {
+    if (!e.inWorld) return;
+    if (e.body) world->removeRigidBody(e.body->rigid());
+    else world->removeCollisionObject(e.object.get());
+    e.inWorld = false;
+}
+
+void PhysicsWorld::Impl::Refresh(Entry& e) {
+    if (!e.inWorld || !e.object->getBroadphaseHandle()) return;
+    world->updateSingleAabb(e.object.get());
+    world->refreshBroadphaseProxy(e.object.get());
+}
+
+void PhysicsWorld::Impl::ReportNan(bool& reported, const GameObject& obj, std::string_view what) {
+    if (reported) return;
+    reported = true;
+    owner.world_.Log("physics").error("{} of {} is not a finite number; its physics stays where it was", what,
+                                      obj.path());
+}
+
+Part* PhysicsWorld::Impl::FindPart(const Collider& c) const { return c.part_; }
+
+Rigidbody* PhysicsWorld::Impl::OwningBody(const Collider& c) const {
+    for (GameObject* o = &c.gameObject(); o; o = o->parent())
+        if (auto* rb = o->GetComponent<Rigidbody>()) return rb->body_ ? rb : nullptr;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- placing colliders
+
+void PhysicsWorld::Impl::PlaceStandalone(Part& p) {
+    Collider& c = *p.collider;
+    if (!p.entry) {
+        p.entry = std::make_unique<Entry>();
+        p.entry->object = std::make_unique<btCollisionObject>();
+        p.entry->single = &p;
+        p.entry->object->setUserPointer(p.entry.get());
+    }
+    Entry& e = *p.entry;
+    btCollisionObject& co = *e.object;
+    co.setCollisionShape(p.shape.get());
+    e.trigger = c.isTrigger() && c.shape() != ColliderShape::Character;
+    e.layer = c.gameObject().layer();
+    const bool underBody = c.attachedRigidbody() != nullptr;
+    if (c.shape() == ColliderShape::Character) e.motion = Motion::Character;
+    else if (underBody && e.motion == Motion::Resting) e.motion = Motion::Moved;  // follows its body
+    else if (e.motion != Motion::Moved) e.motion = Motion::Resting;
+    int flags = 0;
+    if (e.motion == Motion::Resting) flags |= btCollisionObject::CF_STATIC_OBJECT;
+    else flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (e.motion == Motion::Character) flags |= btCollisionObject::CF_CHARACTER_OBJECT;
+    co.setCollisionFlags(flags);
+    if (e.motion != Motion::Resting) co.setActivationState(DISABLE_DEACTIVATION);
+    btTransform pose;
+    if (!ColliderPose(c, pose)) {
+        ReportNan(p.nanReported, c.gameObject(), "the position");
+        pose.setIdentity();
+    }
+    co.setWorldTransform(pose);
+    co.setInterpolationWorldTransform(pose);
+    p.seenVersion = c.transform().version();
+    AddEntry(e);
+}
+
+void PhysicsWorld::Impl::Attach(Part& p) {
+    Collider& c = *p.collider;
+    p.body = nullptr;
+    p.child = -1;
+    if (!p.valid) return;
+    Rigidbody* rb = c.shape() == ColliderShape::Character || c.shape() == ColliderShape::Terrain || c.isTrigger()
+                        ? nullptr
+                        : OwningBody(c);
+    if (rb) {
+        Body& b = *rb->body_;
+        if (c.shape() == ColliderShape::Mesh && !static_cast<MeshCollider&>(c).convex() && !rb->isKinematic())
+            owner.world_.Log("physics").warn("{}: a concave mesh collider under a simulated body collides with "
+                                             "nothing concave; mark it convex",
+                                             c.gameObject().path());
+        p.body = &b;
+        b.parts.push_back(&p);
+        // Keep the parts in placement order, so that child indices follow the scene.
+        std::stable_sort(b.parts.begin(), b.parts.end(),
+                         [](const Part* x, const Part* y) { return x->collider->serial() < y->collider->serial(); });
+        p.seenVersion = c.transform().version();
+        RebuildCompound(b);
+        return;
+    }
+    PlaceStandalone(p);
+}
+
+void PhysicsWorld::Impl::Detach(Part& p) {
+    if (p.body) {
+        Body& b = *p.body;
+        b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), &p), b.parts.end());
+        p.body = nullptr;
+        p.child = -1;
+        RebuildCompound(b);
+        return;
+    }
+    if (p.entry) RemoveEntry(*p.entry);
+}
+
+void PhysicsWorld::Place(Collider& c) {
+    if (c.part_) return;
+    auto owned = std::make_unique<Part>();
+    Part& p = *owned;
+    p.collider = &c;
+    if (!c.serial_) c.serial_ = impl_->nextSerial++;
+    if (c.shape() == ColliderShape::Terrain) {
+        auto& tc = static_cast<TerrainCollider&>(c);
+        if (!tc.heights_ && !tc.source_.empty()) tc.heights_ = LoadHeights(tc.source_);
+    }
+    std::string why;
+    p.valid = BuildShape(p, AbsScale(c.transform()), why);
+    if (!p.valid)
+        world_.Log("physics").warn("{}: the {} collides with nothing: {}", c.gameObject().path(), c.type().name, why);
+    c.part_ = &p;
+    impl_->parts.push_back(std::move(owned));
+    impl_->Attach(p);
+}
+
+void PhysicsWorld::Remove(Collider& c, bool silent) {
+    Part* p = c.part_;
+    if (!p) return;
+    impl_->Detach(*p);
+    c.part_ = nullptr;
+    auto& parts = impl_->parts;
+    // The part goes after the notifications: a handler may still query the world.
+    std::unique_ptr<Part> keep;
+    for (auto it = parts.begin(); it != parts.end(); ++it)
+        if (it->get() == p) {
+            keep = std::move(*it);
+            parts.erase(it);
+            break;
+        }
+    impl_->ForgetPairs(c, !silent);
+}
+
+void PhysicsWorld::Reshape(Collider& c) {
+    Part* p = c.part_;
+    if (!p) return;
+    impl_->Detach(*p);
+    std::string why;
+    const bool was = p->valid;
+    p->valid = BuildShape(*p, AbsScale(c.transform()), why);
+    if (!p->valid && was)
+        world_.Log("physics").warn("{}: the {} collides with nothing: {}", c.gameObject().path(), c.type().name, why);
+    if (p->entry) p->entry->object->setCollisionShape(p->shape.get());
+    impl_->Attach(*p);
+    if (!p->valid) impl_->ForgetPairs(c, true);
+}
+
+std::shared_ptr<const HeightGrid> PhysicsWorld::LoadHeights(const std::string& path) {
+    if (auto it = heightFiles_.find(path); it != heightFiles_.end())
+        if (auto grid = it->second.lock()) return grid;
+    try {
+        const Terrain terrain = loadTerrain(world_.content().Resolve(path));
+        auto grid = std::make_shared<const HeightGrid>(HeightGrid::From(terrain.heights));
+        if (auto err = grid->Check(); !err.empty()) {
+            world_.Log("physics").error("terrain \"{}\": {}", path, err);
+            return nullptr;
+        }
+        heightFiles_[path] = grid;
+        return grid;
+    } catch (const std::exception& e) {
+        world_.Log("physics").error("terrain \"{}\" cannot be used: {}", path, e.what());
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- bodies
+
+void PhysicsWorld::Impl::ApplyBodySettings(Body& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.rigid();
+    const bool wasIn = b.entry.inWorld;
+    if (wasIn) RemoveEntry(b.entry);
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (rb.isKinematic()) {
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        b.entry.motion = Motion::Kinematic;
+    } else {
+        body.setCollisionFlags(flags);
+        const float mass = std::max(rb.mass(), 1e-6f);
+        btVector3 inertia(0, 0, 0);
+        body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        body.setMassProps(mass, inertia);
+        if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+        b.entry.motion = Motion::Dynamic;
+    }
+    const int c = rb.constraints();
+    using namespace RigidbodyConstraints;
+    body.setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+    body.setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+    body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+    body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+    body.setDamping(0, 0);  // drag is applied by the step, per second of simulated time
+    if (rb.useGravity() && !rb.isKinematic()) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(ToBt(owner.gravity_));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    body.updateInertiaTensor();
+    if (wasIn) AddEntry(b.entry);
+    body.activate(true);
+}
+
+void PhysicsWorld::Impl::RebuildCompound(Body& b) {
+    btRigidBody& body = *b.rigid();
+    const btTransform& bodyPose = body.getWorldTransform();
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.parts.size()));
+    for (std::size_t i = 0; i < b.parts.size(); ++i) {
+        Part& p = *b.parts[i];
+        p.child = static_cast<int>(i);
+        btTransform pose;
+        if (!ColliderPose(*p.collider, pose)) pose = bodyPose;
+        compound->addChildShape(bodyPose.inverseTimes(pose), p.shape.get());
+    }
+    std::unique_ptr<btCompoundShape> old = std::move(b.compound);
+    b.compound = std::move(compound);
+    body.setCollisionShape(b.parts.empty() ? static_cast<btCollisionShape*>(b.placeholder.get()) : b.compound.get());
+    ApplyBodySettings(b);
+    Refresh(b.entry);
+}
+
+void PhysicsWorld::PlaceBody(Rigidbody& rb) {
+    if (rb.body_) return;
+    if (!std::isfinite(rb.mass_) || rb.mass_ <= 0) {
+        world_.Log("physics").warn("{}: a mass must be positive, not {}; it weighs 1", rb.gameObject().path(), rb.mass_);
+        rb.mass_ = 1;
+    }
+    auto owned = std::make_unique<physics_detail::Body>();
+    Body& b = *owned;
+    b.rb = &rb;
+    b.placeholder = std::make_unique<btSphereShape>(0.05f);
+    b.compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass(), 1e-6f), nullptr, b.placeholder.get());
+    b.entry.object = std::make_unique<btRigidBody>(info);
+    b.entry.body = &b;
+    b.entry.object->setUserPointer(&b.entry);
+    b.entry.layer = rb.gameObject().layer();
+    btRigidBody& body = *b.rigid();
+    body.setSleepingThresholds(0.05f, 0.05f);
+    const glm::vec3 pos = rb.transform().position();
+    const glm::quat rot = rb.transform().rotation();
+    btTransform pose;
+    pose.setIdentity();
+    if (Finite(pos) && Finite(rot)) pose = btTransform(ToBt(rot), ToBt(pos));
+    else impl_->ReportNan(rb.nanReported_, rb.gameObject(), "the position");
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    b.seenVersion = rb.transform().version();
+    rb.body_ = &b;
+    impl_->bodies.push_back(std::move(owned));
+    impl_->ApplyBodySettings(b);
+    body.setLinearVelocity(ToBt(rb.velocity_) * body.getLinearFactor());
+    body.setAngularVelocity(ToBt(rb.angularVelocity_) * body.getAngularFactor());
+    impl_->AddEntry(b.entry);
+    // The colliders beneath it that were placed as static join it.
+    std::vector<Collider*> colliders;
+    rb.gameObject().GetComponentsInChildren<Collider>(colliders);
+    for (Collider* c : colliders) {
+        Part* p = c->part_;
+        if (!p || p->body == &b) continue;
+        // Triggers stay standalone but now follow the body.
+        if (!c->isTrigger() && impl_->OwningBody(*c) != &rb) continue;
+        impl_->Detach(*p);
+        impl_->Attach(*p);
+    }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    if (!rb.body_) return;
+    Body* b = rb.body_;
+    rb.velocity_ = ToGlm(b->rigid()->getLinearVelocity());
+    rb.angularVelocity_ = ToGlm(b->rigid()->getAngularVelocity());
+    impl_->RemoveEntry(b->entry);
+    rb.body_ = nullptr;
+    std::vector<Part*> parts = b->parts;
+    b->parts.clear();
+    for (Part* p : parts) {
+        p->body = nullptr;
+        impl_->Attach(*p);
+    }
+    auto& bodies = impl_->bodies;
+    bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [b](const auto& x) { return x.get() == b; }),
+                 bodies.end());
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody& rb) {
+    if (!rb.body_) return;
+    impl_->ApplyBodySettings(*rb.body_);
+    impl_->Refresh(rb.body_->entry);
+}
+
+void PhysicsWorld::BodyVelocityChanged(Rigidbody& rb) {
+    if (!rb.body_ || rb.isKinematic()) return;
+    btRigidBody& body = *rb.body_->rigid();
+    body.setLinearVelocity(ToBt(rb.velocity_) * body.getLinearFactor());
+    body.setAngularVelocity(ToBt(rb.angularVelocity_) * body.getAngularFactor());
+    body.activate(true);
+}
+
+// ---------------------------------------------------------------- transforms
+
+void PhysicsWorld::Impl::SyncPart(Part& p) {
+    if (!p.entry || !p.entry->inWorld) return;
+    Collider& c = *p.collider;
+    Entry& e = *p.entry;
+    bool refresh = false;
+    const int layer = c.gameObject().layer();
+    if (layer != e.layer) {
+        e.layer = layer;
+        refresh = true;
+    }
+    const Transform& t = c.transform();
+    if (t.version() != p.seenVersion) {
+        p.seenVersion = t.version();
+        // A new parent may have put the collider under a body.
+        if (c.shape() != ColliderShape::Character && c.shape() != ColliderShape::Terrain && !c.isTrigger() &&
+            OwningBody(c)) {
+            Detach(p);
+            Attach(p);
+            return;
+        }
+        const glm::vec3 scale = AbsScale(t);
+        if (ScaleChanged(scale, p.builtScale)) {
+            std::string why;
+            p.valid = BuildShape(p, scale, why);
+            if (!p.valid) {
+                RemoveEntry(e);
+                ForgetPairs(c, true);
+                return;
+            }
+            e.object->setCollisionShape(p.shape.get());
+            refresh = true;
+        }
+        btTransform pose;
+        if (!ColliderPose(c, pose)) {
+            ReportNan(p.nanReported, c.gameObject(), "the position");
+        } else {
+            e.object->setWorldTransform(pose);
+            world->updateSingleAabb(e.object.get());
+        }
+        if (e.motion == Motion::Resting) {
+            e.motion = Motion::Moved;
+            e.object->setCollisionFlags((e.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                        btCollisionObject::CF_KINEMATIC_OBJECT);
+            e.object->setActivationState(DISABLE_DEACTIVATION);
+            refresh = true;
+        }
+    }
+    if (refresh) Refresh(e);
+}
+
+void PhysicsWorld::Impl::SyncBody(Body& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.rigid();
+    const int layer = rb.gameObject().layer();
+    if (layer != b.entry.layer) {
+        b.entry.layer = layer;
+        Refresh(b.entry);
+    }
+    const Transform& t = rb.transform();
+    if (t.version() != b.seenVersion) {
+        b.seenVersion = t.version();
+        const glm::vec3 pos = t.position();
+        const glm::quat rot = t.rotation();
+        if (!Finite(pos) || !Finite(rot)) {
+            ReportNan(rb.nanReported_, rb.gameObject(), "the position");
+        } else {
+            const btTransform pose(ToBt(rot), ToBt(pos));
+            body.setWorldTransform(pose);
+            // A kinematic body keeps its old interpolation pose, from which Bullet
+            // derives the velocity that pushes what it meets.
+            if (!rb.isKinematic()) body.setInterpolationWorldTransform(pose);
+            body.activate(true);
+            world->updateSingleAabb(&body);
+        }
+    }
+    bool rebuild = false;
+    for (Part* p : std::vector<Part*>(b.parts)) {
+        const Transform& pt = p->collider->transform();
+        if (pt.version() == p->seenVersion) continue;
+        p->seenVersion = pt.version();
+        if (OwningBody(*p->collider) != &rb) {
+            Detach(*p);
+            Attach(*p);
+            continue;
+        }
+        const glm::vec3 scale = AbsScale(pt);
+        if (ScaleChanged(scale, p->builtScale)) {
+            std::string why;
+            if (!BuildShape(*p, scale, why)) {
+                p->valid = false;
+                Detach(*p);
+                ForgetPairs(*p->collider, true);
+                continue;
+            }
+            rebuild = true;
+        } else {
+            btTransform pose;
+            if (ColliderPose(*p->collider, pose) && p->child >= 0)
+                b.compound->updateChildTransform(p->child, body.getWorldTransform().inverseTimes(pose), true);
+        }
+    }
+    if (rebuild) RebuildCompound(b);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (auto& b : impl_->bodies) impl_->SyncBody(*b);
+    for (std::size_t i = 0; i < impl_->parts.size(); ++i) impl_->SyncPart(*impl_->parts[i]);
+}
+
+void PhysicsWorld::Impl::WriteBack(Body& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.rigid();
+    if (b.entry.motion != Motion::Dynamic || !body.isActive()) return;
+    const btTransform& pose = body.getWorldTransform();
+    const glm::vec3 pos = ToGlm(pose.getOrigin());
+    const glm::quat rot = ToGlm(pose.getRotation());
+    if (!Finite(pos) || !Finite(rot)) return;
+    Transform& t = rb.transform();
+    t.SetPosition(pos);
+    t.SetRotation(rot);
+    b.seenVersion = t.version();
+    for (Part* p : b.parts) p->seenVersion = p->collider->transform().version();
+}
+
+void PhysicsWorld::Impl::ApplyPending(Body& b, float dt) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.rigid();
+    if (b.entry.motion != Motion::Dynamic) {
+        rb.force_ = rb.torque_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0.0f);
+        return;
+    }
+    const glm::vec3 zero(0.0f);
+    if (rb.force_ != zero || rb.torque_ != zero || rb.deltaV_ != zero || rb.deltaW_ != zero) body.activate(true);
+    if (rb.force_ != zero) body.applyCentralForce(ToBt(rb.force_));
+    if (rb.torque_ != zero) body.applyTorque(ToBt(rb.torque_));
+    btVector3 v = body.getLinearVelocity() + ToBt(rb.deltaV_) * body.getLinearFactor();
+    btVector3 w = body.getAngularVelocity() + ToBt(rb.deltaW_) * body.getAngularFactor();
+    v *= std::max(0.0f, 1.0f - rb.drag() * dt);
+    w *= std::max(0.0f, 1.0f - rb.angularDrag() * dt);
+    body.setLinearVelocity(v);
+    body.setAngularVelocity(w);
+    b.velocityBefore = ToGlm(v);
+    b.angularBefore = ToGlm(w);
+    rb.force_ = rb.torque_ = rb.deltaV_ = rb.deltaW_ = zero;
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::OnPhysicsStep(float dt) {
+    if (!(dt > 0)) return;
+    SyncTransforms();
+    for (auto& b : impl_->bodies) impl_->ApplyPending(*b, dt);
+    impl_->world->stepSimulation(dt, 0);
+    for (auto& b : impl_->bodies) impl_->WriteBack(*b);
+    impl_->GatherEvents();
+}
+
+namespace {
+
+enum class EventKind : std::uint8_t { TriggerExit, TriggerEnter, TriggerStay, ContactEnd, ContactBegin, ContactStay };
+
+struct Touch {
+    Collider* a = nullptr;  // smaller serial
+    Collider* b = nullptr;
+    float depth = 1e30f;
+    glm::vec3 point{0.0f};
+    glm::vec3 normalOnB{0.0f};  // points from b towards a
+};
+
+struct PendingEvent {
+    EventKind kind;
+    Ref<Collider> a, b;
+    Touch touch;
+};
+
+template <Hook H>
+void SendTo(Collider& self, Collider& other) {
+    GameObject& obj = self.gameObject();
+    if (Deliverable(obj)) obj.SendHook<H>(other);
+    if (Rigidbody* rb = self.attachedRigidbody()) {
+        GameObject& bodyObj = rb->gameObject();
+        if (&bodyObj != &obj && Deliverable(bodyObj)) bodyObj.SendHook<H>(other);
+    }
+}
+
+template <Hook H>
+void SendContact(Collider& self, Collider& other, const Touch& t, bool selfIsA) {
+    Contact c;
+    c.collider = &other;
+    c.gameObject = &other.gameObject();
+    c.rigidbody = other.attachedRigidbody();
+    c.point = t.point;
+    c.normal = selfIsA ? t.normalOnB : -t.normalOnB;
+    const bool impact = H == Hook::ContactBegin;
+    c.relativeVelocity = PhysicsWorld::Impl::VelocityAt(self, t.point, impact) -
+                         PhysicsWorld::Impl::VelocityAt(other, t.point, impact);
+    GameObject& obj = self.gameObject();
+    if (Deliverable(obj)) obj.SendHook<H>(static_cast<const Contact&>(c));
+    if (Rigidbody* rb = self.attachedRigidbody()) {
+        GameObject& bodyObj = rb->gameObject();
+        if (&bodyObj != &obj && Deliverable(bodyObj)) bodyObj.SendHook<H>(static_cast<const Contact&>(c));
+    }
+}
+
+void Deliver(const PendingEvent& ev, const std::map<PhysicsWorld::Impl::PairKey, PhysicsWorld::Impl::PairState>& live,
+             bool contact) {
+    Collider* a = ev.a.get();
+    Collider* b = ev.b.get();
+    if (!a || !b) return;
+    const bool leaving = ev.kind == EventKind::TriggerExit || ev.kind == EventKind::ContactEnd;
+    if (!leaving) {
+        // A handler earlier in this step may have removed either party.
+        if (!a->inWorld() || !b->inWorld()) return;
+        PhysicsWorld::Impl::PairKey key{a->serial(), b->serial()};
+        if (!live.count(key)) return;
+    }
+    (void)contact;
+    switch (ev.kind) {
+        case EventKind::TriggerEnter: SendTo<Hook::TriggerEnter>(*a, *b); SendTo<Hook::TriggerEnter>(*b, *a); break;
+        case EventKind::TriggerStay: SendTo<Hook::TriggerStay>(*a, *b); SendTo<Hook::TriggerStay>(*b, *a); break;
+        case EventKind::TriggerExit: SendTo<Hook::TriggerExit>(*a, *b); SendTo<Hook::TriggerExit>(*b, *a); break;
+        case EventKind::ContactBegin:
+            SendContact<Hook::ContactBegin>(*a, *b, ev.touch, true);
+            SendContact<Hook::ContactBegin>(*b, *a, ev.touch, false);
+            break;
+        case EventKind::ContactStay:
+            SendContact<Hook::ContactStay>(*a, *b, ev.touch, true);
+            SendContact<Hook::ContactStay>(*b, *a, ev.touch, false);
+            break;
+        case EventKind::ContactEnd:
+            SendContact<Hook::ContactEnd>(*a, *b, ev.touch, true);
+            SendContact<Hook::ContactEnd>(*b, *a, ev.touch, false);
+            break;
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::GatherEvents() {
+    std::map<PairKey, Touch> triggersNow, contactsNow;
+    const int n = dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const Entry* e0 = EntryOf(m->getBody0());
+        const Entry* e1 = EntryOf(m->getBody1());
+        if (!e0 || !e1 || !e0->inWorld || !e1->inWorld) continue;
+        const bool trigger = e0->trigger || e1->trigger;
+        if (!trigger && e0->motion != Motion::Dynamic && e1->motion != Motion::Dynamic) continue;
+        const float slop = trigger ? kTriggerSlop : kContactSlop;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            const float d = pt.getDistance();
+            if (d > slop) continue;
+            Part* p0 = PartOf(e0, e0->body ? pt.m_index0 : -1);
+            Part* p1 = PartOf(e1, e1->body ? pt.m_index1 : -1);
+            if (!p0 || !p1 || p0 == p1) continue;
+            Collider* c0 = p0->collider;
+            Collider* c1 = p1->collider;
+            const bool swap = c0->serial() > c1->serial();
+            PairKey key{swap ? c1->serial() : c0->serial(), swap ? c0->serial() : c1->serial()};
+            Touch& t = (trigger ? triggersNow : contactsNow)[key];
+            if (d < t.depth) {
+                t.a = swap ? c1 : c0;
+                t.b = swap ? c0 : c1;
+                t.depth = d;
+                t.point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                const glm::vec3 nB = ToGlm(pt.m_normalWorldOnB);  // from body1 towards body0
+                t.normalOnB = swap ? -nB : nB;
+            }
+        }
+    }
+
+    std::vector<PendingEvent> events;
+    auto diff = [&](std::map<PairKey, PairState>& was, const std::map<PairKey, Touch>& now, EventKind exit,
+                    EventKind enter, EventKind stay) {
+        for (const auto& [key, st] : was)
+            if (!now.count(key)) events.push_back({exit, st.a, st.b, {}});
+        std::map<PairKey, PairState> next;
+        for (const auto& [key, t] : now) {
+            events.push_back({was.count(key) ? stay : enter, Ref<Collider>(t.a), Ref<Collider>(t.b), t});
+            next.emplace(key, PairState{Ref<Collider>(t.a), Ref<Collider>(t.b)});
+        }
+        was = std::move(next);
+    };
+    const std::size_t firstContact = [&] {
+        diff(triggerPairs, triggersNow, EventKind::TriggerExit, EventKind::TriggerEnter, EventKind::TriggerStay);
+        return events.size();
+    }();
+    diff(contactPairs, contactsNow, EventKind::ContactEnd, EventKind::ContactBegin, EventKind::ContactStay);
+    for (std::size_t i = 0; i < events.size(); ++i)
+        Deliver(events[i], i < firstContact ? triggerPairs : contactPairs, i >= firstContact);
+}
+
+void PhysicsWorld::Impl::ForgetPairs(const Collider& c, bool notify) {
+    const std::uint64_t s = c.serial_;
+    std::vector<std::pair<Ref<Collider>, bool>> others;  // the remaining party, contact or not
+    auto drop = [&](std::map<PairKey, PairState>& pairs, bool contact) {
+        for (auto it = pairs.begin(); it != pairs.end();) {
+            if (it->first.a == s || it->first.b == s) {
+                others.emplace_back(it->first.a == s ? it->second.b : it->second.a, contact);
+                it = pairs.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    drop(triggerPairs, false);
+    drop(contactPairs, true);
+    if (!notify) return;
+    // Only the party that stays hears of it; the one that went is hidden or destroyed.
+    Collider& gone = const_cast<Collider&>(c);
+    for (auto& [ref, contact] : others) {
+        Collider* other = ref.get();
+        if (!other || !other->inWorld()) continue;
+        if (contact) {
+            Touch t;
+            t.point = other->transform().position();
+            SendContact<Hook::ContactEnd>(*other, gone, t, true);
+        } else {
+            SendTo<Hook::TriggerExit>(*other, gone);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- settings
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(*this)) {
+    defaultMask_ = DefaultRaycastLayers(world.content());
+    impl_->world->setGravity(ToBt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components outlive the service when the world is torn down; they must not reach
+    // back into it.
+    for (auto& p : impl_->parts) p->collider->part_ = nullptr;
+    for (auto& b : impl_->bodies) b->rb->body_ = nullptr;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        world_.Log("physics").warn("IgnoreLayerCollision: layers are 0..31, not {} and {}", a, b);
+        return;
+    }
+    const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+    const std::uint32_t before = ignore_[ua];
+    if (ignore) {
+        ignore_[ua] |= std::uint32_t{1} << b;
+        ignore_[ub] |= std::uint32_t{1} << a;
+    } else {
+        ignore_[ua] &= ~(std::uint32_t{1} << b);
+        ignore_[ub] &= ~(std::uint32_t{1} << a);
+    }
+    if (before == ignore_[ua]) return;
+    for (auto& body : impl_->bodies)
+        if (body->entry.layer == a || body->entry.layer == b) impl_->Refresh(body->entry);
+    for (auto& p : impl_->parts)
+        if (p->entry && (p->entry->layer == a || p->entry->layer == b)) impl_->Refresh(*p->entry);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return impl_->Ignored(a, b); }
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+    if (!Finite(g)) {
+        world_.Log("physics").warn("gravity must be finite");
+        return;
+    }
+    gravity_ = g;
+    impl_->world->setGravity(ToBt(g));
+    // Bullet only updates the awake bodies; sleeping ones must wake to fall.
+    for (auto& b : impl_->bodies) {
+        if (b->rb->useGravity() && !b->rb->isKinematic()) {
+            b->rigid()->setGravity(ToBt(g));
+            b->rigid()->activate(true);
+        }
+    }
+}
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->parts.size(); }
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+}  // namespace cf
