@@ -7,6 +7,7 @@
 
 #include "engine/math/rotation.h"
 #include "engine/math/smoothing.h"
+#include "engine/physics/physics_world.h"
 #include "game/core/world_environment.h"
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
@@ -124,7 +125,7 @@ void PlayerCore::FirstRunCommon() {
     FireOffset.assign(3, 0);
     tempMoveSpeed = moveSpeed;
     fastMoveSpeed = moveSpeed * kSprintFactor;
-    player = GetComponent<CharacterController>();
+    player = GetComponent<cf::CharacterController>();
     playerAni = gameObject().GetComponentInChildren<cf::Animator>(true);
 }
 
@@ -181,7 +182,7 @@ void PlayerCore::SafeZoneLine() {
 
 void PlayerCore::SetIsGrounded() {
     if (IsFlying() || !player) return;
-    if (player->isGrounded) {
+    if (player->isGrounded()) {
         isGround = true;
         fallTimer = 0;
         return;
@@ -247,8 +248,8 @@ void PlayerCore::Move() {
 
 void PlayerCore::SkyDive(MatchController& match) {
     const float reach = online_ ? 2.0f : 1.5f;
-    const int mask = online_ ? LayerBit(kGroundLayer) : kAllLayers;
-    if (Raycast(world(), transform().position(), -kUp, reach, mask)) Land(match);
+    const cf::LayerMask mask = online_ ? cf::LayerBit(kGroundLayer) : cf::kAllLayers;
+    if (cf::Physics(world()).Raycast(transform().position(), -kUp, nullptr, reach, mask)) Land(match);
     else Fall();
 }
 
@@ -578,10 +579,10 @@ void PlayerCore::SetAnimFloat(std::string_view name, float v) {
     if (playerAni) playerAni->SetFloat(name, v);
 }
 void PlayerCore::SetSlopeLimit(float degrees) {
-    if (player) player->slopeLimit = degrees;
+    if (player) player->SetSlopeLimit(degrees);
 }
 void PlayerCore::SetStepOffset(float units) {
-    if (player) player->stepOffset = units;
+    if (player) player->SetStepOffset(units);
 }
 
 void PlayerCore::Report(std::string_view what) {

@@ -15,7 +15,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
-#include "game/ports/body.h"
+#include "engine/physics/character_controller.h"
 #include "engine/anim/animator.h"
 #include "engine/render/camera.h"
 
@@ -61,7 +61,7 @@ public:
     bool canShoot = false;
     float nextPoison = 0;
     cf::Ref<cf::Animator> playerAni;
-    cf::Ref<CharacterController> player;
+    cf::Ref<cf::CharacterController> player;
     std::int32_t killCount = 0;
     float fastMoveSpeed = 0;
     float tempMoveSpeed = 0;

@@ -8,15 +8,10 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
-#include "game/ports/body.h"
 
 namespace game {
 
 void RegisterGameTypes(cf::Content& content) {
-    // Stand-ins for the engine's physics until it is merged.
-    content.RegisterType<GroundPlane>();
-    content.RegisterType<CharacterController>();
-    // The game.
     content.RegisterType<LODManager>();
     content.RegisterType<TerrainManager>();
     content.RegisterType<GameControlReceiver>();

@@ -21,7 +21,7 @@
 
 namespace {
 
-using game::test::kGroundHeight;
+using game::test::kStandHeight;
 using game::test::kOnlinePlayer;
 
 constexpr float kFrame = 1.0f / 30.0f;
@@ -57,7 +57,7 @@ public:
         Join(*b_, "B", false);
         // The other client's 99 players, spread over the ground.
         for (int i = 0; i < kRemoteCopies; ++i) {
-            const glm::vec3 at(float(i % 10) * 8 - 40, kGroundHeight, float(i / 10) * 8 - 40);
+            const glm::vec3 at(float(i % 10) * 8 - 40, kStandHeight, float(i / 10) * 8 - 40);
             game::Net(*b_).Instantiate(kOnlinePlayer, at, glm::quat(1, 0, 0, 0));
         }
         // The local player, landed and walking.
@@ -67,7 +67,7 @@ public:
         }
         StepBoth(2);
         local_ = a_->FindComponentOfType<game::OnlineControlSyem>()->playingCharacter.get();
-        local_->transform().SetPosition(glm::vec3(0, kGroundHeight + 1, 0));
+        local_->transform().SetPosition(glm::vec3(0, kStandHeight + 0.3f, 0));
         if (!Until([&] { return a_->FindComponentsOfType<game::PlayerMoveControl>().size() == kRemoteCopies + 1; }))
             throw std::runtime_error("the remote copies did not arrive");
         a_->Service<cf::InputService>().direct().SetAxis("Vertical", 1);

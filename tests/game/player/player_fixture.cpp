@@ -38,11 +38,12 @@ PlayerCore& PlayerWorld::Jump() {
 PlayerCore& PlayerWorld::Landed() {
     Jump();
     cf::World::Scope scope(world());
-    Place(glm::vec3(0, kGroundHeight + 1, 0));
+    Place(glm::vec3(0, kStandHeight + 0.3f, 0));
     Step();
     if (match().isFly) throw std::runtime_error("the player did not land");
-    Place(glm::vec3(0, kGroundHeight, 0));
-    Step(3);
+    Place(glm::vec3(0, kStandHeight, 0));
+    Step(5);
+    if (!player_->player->isGrounded()) throw std::runtime_error("the player does not stand");
     return *player_;
 }
 

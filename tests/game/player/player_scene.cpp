@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/content.h"
 #include "engine/network/network.h"
+#include "engine/physics/physics.h"
 #include "engine/presentation/presentation.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/types/game_types.h"
@@ -18,7 +19,8 @@ std::string PlayerTemplate(const std::string& name, const char* type, bool netwo
              "CrawlPos": {"ref": "CrawlPos"}, "ParachutePos": {"ref": "ParachutePos"},
              "weapons": [{"ref": "Body/Hand/Fists"}, {"ref": "Body/Hand/Pistol"}],
              "BackWapons": [{"ref": "Body/Back/Fists"}, {"ref": "Body/Back/Pistol"}]},
-            {"type": "CharacterController"}, {"type": "Animator", "controller": "PlayerBody"})" + views + R"(],
+            {"type": "CharacterController", "height": 2, "radius": 0.5, "stepOffset": 0.8, "slopeLimit": 65},
+            {"type": "Animator", "controller": "PlayerBody"})" + views + R"(],
         "children": [
             {"name": "Body", "children": [
                 {"name": "Hand", "children": [{"name": "Fists"}, {"name": "Pistol"}]},
@@ -38,7 +40,9 @@ std::string MatchScene(Mode mode) {
     const std::string view =
         online ? R"(, {"type": "NetworkView", "viewId": )" + std::to_string(rpc::kMatchControllerViewId) + "}" : "";
     return R"({"objects": [
-        {"name": "Ground", "layer": 15, "position": [0, 30, 0], "components": [{"type": "GroundPlane"}]},
+        {"name": "Ground", "layer": 15, "position": [0, 29.5, 0],
+         "components": [{"type": "BoxCollider", "size": [2000, 1, 2000]}]},
+        {"name": "Rock", "layer": 0, "position": [3000, 29.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
         {"name": "Environment", "components": [
             {"type": "TerrainManager", "seaLevelAltitude": 27}, {"type": "LODManager", "LodState": false}]},
         {"name": "MainCamera", "components": [{"type": "Camera"}, {"type": "PlayerCamera"}]},
@@ -91,6 +95,7 @@ constexpr const char* kPlayerBody = R"({
 void AddPlayerContent(cf::World& world) {
     cf::RegisterPresentationTypes(world);
     cf::RegisterNetworkTypes(world.content());
+    cf::RegisterPhysicsTypes(world.content());
     RegisterGameTypes(world.content());
     world.Service<cf::AnimationService>().AddGraph("PlayerBody", kPlayerBody);
     world.content().AddTemplate(kOnlinePlayer, PlayerTemplate("Role00", "PlayerMoveControl", true));

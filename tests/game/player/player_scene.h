@@ -13,7 +13,9 @@ namespace game::test {
 enum class Mode { Online, Offline };
 inline const char* ModeName(Mode m) { return m == Mode::Online ? "online" : "offline"; }
 
-inline constexpr float kGroundHeight = 30;
+inline constexpr float kGroundHeight = 30;  // the top of the ground on layer 15
+inline constexpr float kStandHeight = 31;   // the body's centre standing on it
+inline constexpr float kRockX = 3000;       // a patch of ground on layer 0, as high
 inline constexpr float kExitHeight = 300;
 
 // The online player template's path: a name of the catalogue's player family.
