@@ -5,6 +5,7 @@
 #include "engine/network/network.h"
 #include "engine/physics/physics.h"
 #include "engine/presentation/presentation.h"
+#include "engine/render/display.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/types/game_types.h"
 
@@ -98,6 +99,9 @@ void AddPlayerContent(cf::World& world) {
     cf::RegisterPhysicsTypes(world.content());
     RegisterGameTypes(world.content());
     world.Service<cf::AnimationService>().AddGraph("PlayerBody", kPlayerBody);
+    // Made before the first frame: a camera asks for it from inside the frame loop's walk
+    // over the services, and the walk must not see the list grow.
+    world.Service<cf::Display>();
     world.content().AddTemplate(kOnlinePlayer, PlayerTemplate("Role00", "PlayerMoveControl", true));
     world.content().AddTemplate(kOfflinePlayer, PlayerTemplate("Role00Offline", "PlayerMoveControlOffline", false));
 }
