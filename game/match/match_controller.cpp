@@ -1,0 +1,222 @@
+#include "game/match/match_controller.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/text/number_text.h"
+#include "game/hud/followers.h"
+#include "game/hud/match_hud_panel.h"
+#include "game/online/rpc_catalogue.h"
+#include "game/online/rpc_sender.h"
+#include "game/player/player_camera.h"
+#include "game/player/player_move_control.h"
+#include "game/player/player_move_control_offline.h"
+#include "game/player/player_settings.h"
+
+namespace game {
+
+namespace {
+constexpr std::string_view kOnlineMatchScene = "MainScene";
+constexpr std::string_view kOfflineMatchScene = "MainScene_Offline";
+
+std::string LeafName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- shared
+
+void MatchController::AliveCount(float value) {
+    aliveCount = value;
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetAliveText(cf::FormatFloat(value));
+}
+
+const cf::TemplateRef* MatchController::ChosenPrefab() const {
+    if (playerPrefabs.empty()) return nullptr;
+    const bool known = characterIndex >= 0 && static_cast<std::size_t>(characterIndex) < playerPrefabs.size();
+    return &playerPrefabs[known ? characterIndex : 0];
+}
+
+void MatchController::FollowPlayer(cf::GameObject* look) {
+    if (look) lookPos = look;
+    if (lookPos) {
+        if (auto* cam = PlayerCamera::Instance()) cam->target = lookPos;
+        if (auto* marker = PlayerConvas::Instance()) marker->target = lookPos;
+        if (auto* fog = WuXiaoControl::Instance()) fog->targetMove = lookPos;
+        if (auto* minimap = MiniMapCamera::Instance()) minimap->target = lookPos;
+    }
+    if (auto* hud = MatchHudPanel::Instance()) {
+        hud->SetplayerPanelOn();
+        hud->SetAimOn();
+    }
+}
+
+void MatchController::AdvanceMatchClock() {
+    if (!isWait && isBegin) gameTimer += world().time().deltaTime;
+}
+
+void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
+    CF_FIELD(t, playerPrefabs);
+    CF_FIELD(t, SummonPrefab);
+    CF_FIELD(t, waitEnemyCreatPos);
+    CF_FIELD(t, targetCamera);
+    CF_FIELD(t, playerPos);
+    CF_FIELD(t, duQuan);
+    CF_FIELD(t, aliveCount);
+}
+
+// ---------------------------------------------------------------- online
+
+void OnlineControlSyem::OnCreate() {
+    world().SetInstance(this);
+    view_ = GetComponent<NetworkView>();
+    isLeave = isFly = false;
+}
+
+NetworkView* OnlineControlSyem::View() {
+    if (!view_) view_ = GetComponent<NetworkView>();
+    return view_.get();
+}
+
+bool OnlineControlSyem::IsMine() {
+    const NetworkView* v = View();
+    return v && v->IsMine();
+}
+
+bool OnlineControlSyem::IsMasterClient() const { return Net(world()).IsMasterClient(); }
+
+void OnlineControlSyem::OnStart() {
+    isWait = world().activeScene() != kOnlineMatchScene;
+    characterIndex = keys::ChosenCharacter(world().settings());
+    if (isWait && !waitEnemyCreatPos.empty()) {
+        const auto* at = world().random().Pick(waitEnemyCreatPos);
+        if (at && *at) CreateLocalPlayer((*at)->transform().position());
+    }
+    AliveCount(aliveCount);
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetKillText("0");
+}
+
+cf::GameObject* OnlineControlSyem::CreateLocalPlayer(const glm::vec3& at) {
+    const cf::TemplateRef* prefab = ChosenPrefab();
+    if (!prefab) {
+        world().Log("match").warn("no player templates on {}", gameObject().path());
+        return nullptr;
+    }
+    cf::GameObject* obj = Net(world()).Instantiate("PlayerPrefab/" + LeafName(prefab->path), at, glm::quat(1, 0, 0, 0));
+    if (!obj) return nullptr;
+    if (auto* p = obj->GetComponent<PlayerMoveControl>()) p->playerCamera = targetCamera;
+    FollowPlayer(obj->FindDescendant("LookPos"));
+    return obj;
+}
+
+void OnlineControlSyem::JumpFromPlane() {
+    if (!playerPos) {
+        world().Log("match").warn("jump without an exit point on {}", gameObject().path());
+        return;
+    }
+    if (!CreateLocalPlayer(playerPos->transform().position())) return;
+    isLeave = true;
+    isFly = true;
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetLeaveButtonOff();
+    world().Log("match").info("jumped from the plane at ({:.0f}, {:.0f}, {:.0f})", playerPos->transform().position().x,
+                              playerPos->transform().position().y, playerPos->transform().position().z);
+}
+
+void OnlineControlSyem::SendAliveCount() {
+    if (!IsMasterClient()) return;
+    RPCSender::CallRPC<&OnlineControlSyem::SetAliveCount>(View(), *this, RpcTargets::All, aliveCount);
+}
+
+void OnlineControlSyem::SetAliveCount(float LeftAliveCount) {
+    if (!std::isfinite(LeftAliveCount)) return;
+    AliveCount(LeftAliveCount);
+    if (aliveCount <= 1) AliveCount(1);
+}
+
+void OnlineControlSyem::SetBegin(bool value) {
+    isBegin = value;
+    if (value && duQuan) duQuan->Show();
+}
+
+void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
+    GAME_RPC_RECEIVER(OnlineControlSyem, SetAliveCount);
+    GAME_RPC_RECEIVER(OnlineControlSyem, SetBegin);
+    t.Base<MatchController>();
+    CF_METHOD(t, JumpFromPlane);
+    CF_METHOD(t, SetAliveCount);
+    CF_METHOD(t, SetBegin);
+}
+
+// ---------------------------------------------------------------- offline
+
+void OfflineMatchController::OnCreate() {
+    world().SetInstance(this);
+    isLeave = isFly = false;
+}
+
+void OfflineMatchController::OnStart() {
+    isWait = world().activeScene() != kOfflineMatchScene;
+    characterIndex = keys::ChosenCharacter(world().settings());
+    if (isWait && !waitEnemyCreatPos.empty()) {
+        const auto* at = world().random().Pick(waitEnemyCreatPos);
+        if (at && *at) CreateLocalPlayer((*at)->transform().position());
+    }
+    AliveCount(aliveCount);
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetKillText("0");
+}
+
+void OfflineMatchController::OnFrame() {
+    AdvanceMatchClock();
+    if (!isWait && isBegin && duQuan) duQuan->Show();
+}
+
+cf::GameObject* OfflineMatchController::CreateLocalPlayer(const glm::vec3& at) {
+    const cf::TemplateRef* prefab = ChosenPrefab();
+    if (!prefab) {
+        world().Log("match").warn("no player templates on {}", gameObject().path());
+        return nullptr;
+    }
+    cf::GameObject& obj = world().Instantiate(prefab->path, at, glm::quat(1, 0, 0, 0));
+    if (auto* p = obj.GetComponent<PlayerMoveControlOffline>()) p->playerCamera = targetCamera;
+    // Offline the look point is found by its tag anywhere in the scene.
+    FollowPlayer(world().FindWithTag("LookPos"));
+    return &obj;
+}
+
+void OfflineMatchController::StopMenu() {
+    if (!playerPos) {
+        world().Log("match").warn("jump without an exit point on {}", gameObject().path());
+        return;
+    }
+    cf::GameObject* obj = CreateLocalPlayer(playerPos->transform().position());
+    if (!obj) return;
+    obj->SetName("LocalPlayer");
+    isLeave = true;
+    isFly = true;
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetLeaveButtonOff();
+    world().Log("match").info("jumped from the plane at ({:.0f}, {:.0f}, {:.0f})", playerPos->transform().position().x,
+                              playerPos->transform().position().y, playerPos->transform().position().z);
+}
+
+void OfflineMatchController::Describe(cf::TypeBuilder<OfflineMatchController>& t) {
+    t.Base<MatchController>();
+    CF_METHOD(t, StopMenu);
+}
+
+// ---------------------------------------------------------------- safe area
+
+float SafeArea::SafeAreaRadius() const { return std::sqrt(SafeAreaRadiusSqr()); }
+
+float SafeArea::SafeAreaRadiusSqr() const {
+    if (!centerPoint || !edgePoint) return 0;
+    const glm::vec3 d = centerPoint->transform().position() - edgePoint->transform().position();
+    return glm::dot(d, d);
+}
+
+void SafeArea::ShowMarker() {
+    if (auto* marker = gameObject().child(0)) marker->Show();
+}
+
+}  // namespace game

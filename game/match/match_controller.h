@@ -1,0 +1,116 @@
+#pragma once
+// The two match controllers, online and offline. This is their start: the flags of the
+// jump and the landing, the alive count, the player's creation at the waiting room and at
+// the plane's exit point, the cameras and followers pointed at it, and the poison-circle
+// object shown once the match has begun. Waves, the plane's flight, bots, airstrikes,
+// drops and the end of the match come with the rest of the match flow.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+#include "game/online/net.h"
+#include "engine/render/camera.h"
+
+namespace game {
+
+class PlayerMoveControl;
+
+// What the twins share. Not a scene component by itself.
+class MatchController : public cf::Component {
+public:
+    // --- scene content
+    std::vector<cf::TemplateRef> playerPrefabs;  // by character ("Skin")
+    std::vector<cf::TemplateRef> SummonPrefab;   // mounts by chosen parachute
+    std::vector<cf::Ref<cf::GameObject>> waitEnemyCreatPos;
+    cf::Ref<cf::Camera> targetCamera;
+    cf::Ref<cf::GameObject> playerPos;  // the plane's exit point
+    cf::Ref<cf::GameObject> duQuan;     // the poison circle
+    float aliveCount = 100;
+
+    // --- match state
+    bool isWait = true;
+    bool isBegin = false;
+    bool isFly = false;
+    bool isLeave = false;
+    float gameTimer = 0;
+    std::int32_t characterIndex = 0;
+    cf::Ref<cf::GameObject> lookPos;
+
+    float AliveCount() const { return aliveCount; }
+    void AliveCount(float value);
+
+    static void Describe(cf::TypeBuilder<MatchController>& t);
+
+protected:
+    MatchController() = default;
+    // The chosen character's template, or the first one when the stored index has none.
+    const cf::TemplateRef* ChosenPrefab() const;
+    // Cameras, fog follower, minimap and name marker follow the new player's look point;
+    // the on-foot controls and the crosshair come up.
+    void FollowPlayer(cf::GameObject* look);
+    void AdvanceMatchClock();
+};
+
+class OnlineControlSyem : public MatchController {
+public:
+    static OnlineControlSyem* Instance() { return cf::InstanceOf<OnlineControlSyem>(); }
+
+    cf::Ref<PlayerMoveControl> playingCharacter;
+    std::vector<cf::Ref<cf::GameObject>> playerObjList;
+
+    bool IsMine();
+    bool IsMasterClient() const;
+    NetworkView* View();
+
+    void SendAliveCount();
+    void JumpFromPlane();
+    // Remote-call receivers.
+    void SetAliveCount(float LeftAliveCount);
+    void SetBegin(bool value);
+
+    void OnCreate();
+    void OnStart();
+    void OnFrame() { AdvanceMatchClock(); }
+    static void Describe(cf::TypeBuilder<OnlineControlSyem>& t);
+
+private:
+    cf::GameObject* CreateLocalPlayer(const glm::vec3& at);
+    cf::Ref<NetworkView> view_;
+};
+
+class OfflineMatchController : public MatchController {
+public:
+    static OfflineMatchController* Instance() { return cf::InstanceOf<OfflineMatchController>(); }
+
+    void StopMenu();
+
+    void OnCreate();
+    void OnStart();
+    void OnFrame();
+    static void Describe(cf::TypeBuilder<OfflineMatchController>& t);
+
+private:
+    cf::GameObject* CreateLocalPlayer(const glm::vec3& at);
+};
+
+// The marker of the next safe zone; its first child is the visible marker.
+class SafeArea : public cf::Component {
+public:
+    static SafeArea* Instance() { return cf::InstanceOf<SafeArea>(); }
+    cf::Ref<cf::GameObject> centerPoint;
+    cf::Ref<cf::GameObject> edgePoint;
+
+    float SafeAreaRadius() const;
+    float SafeAreaRadiusSqr() const;
+    void ShowMarker();
+
+    void OnCreate() { world().SetInstance(this); }
+    static void Describe(cf::TypeBuilder<SafeArea>& t) {
+        CF_FIELD(t, centerPoint);
+        CF_FIELD(t, edgePoint);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,225 @@
+#pragma once
+// What the online player and its offline twin share: the fields (in their declared names),
+// the per-frame step in its fixed order, movement, stances, the sky-dive and the landing.
+// The twins differ only where the game says so; those places test `online_` or call one
+// of the few virtual members below, so each difference reads next to the common rule.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+#include "engine/physics/character_controller.h"
+#include "engine/anim/animator.h"
+#include "engine/render/camera.h"
+
+namespace game {
+
+class MatchController;
+class PlayerCamera;
+
+// The ground and environment layer that the online landing ray looks for.
+inline constexpr int kGroundLayer = 15;
+
+class PlayerCore : public cf::Component {
+public:
+    // --- identity and components
+    float aimOffsetValue = 0;
+    std::string playerName;
+    // --- movement (template values)
+    float moveSpeed = 0;
+    float jumpSpeed = 0;
+    float fallSpeed = 0;
+    float pickDistance = 0;
+    float meleeAttackDis = 0;
+    float fireDistance = 1000;
+    float SummonViewDis = 12;
+    float maxHp = 0;
+    bool inTank = false;
+    bool isDeath = false;
+    cf::Ref<cf::GameObject> StandPos, CrawlPos, CrouchPos, ParachutePos;
+    cf::Ref<cf::GameObject> Armour, Helmet;
+    cf::Ref<cf::GameObject> hurtPos;
+    cf::TemplateRef shootBloodFX, rpgBullet;
+    std::vector<cf::Ref<cf::GameObject>> weapons, BackWapons;  // by weapon id
+    std::vector<std::int32_t> weaponIDs;
+    cf::TemplateRef parachute;
+    std::vector<cf::TemplateRef> AimPointPrefab;
+    cf::Ref<cf::Camera> playerCamera;
+    bool isDrive = false;
+    float poisonTime = 1;
+    float posionDamage = 1;
+    bool inPoison = false;
+    bool isGround = false;
+    bool isShoot = false;
+    bool canShoot = false;
+    float nextPoison = 0;
+    cf::Ref<cf::Animator> playerAni;
+    cf::Ref<cf::CharacterController> player;
+    std::int32_t killCount = 0;
+    float fastMoveSpeed = 0;
+    float tempMoveSpeed = 0;
+    float y = 0;  // the model's yaw during the sky-dive
+    float horizontal = 0;
+    float vertical = 0;
+    glm::vec3 moveDirection{0};
+    glm::vec3 pickRayDir{0};
+    glm::vec3 fireRayDir{0};
+    std::int32_t medical = 0;
+    std::int32_t agentia = 0;
+    bool AddHpFull = false;
+    bool AddHpHalf = false;
+    std::int32_t useWeaponID = 0;  // the slot drawn last, not a weapon id
+    bool hasArmour = false;
+    float arHp = 0, arMaxHp = 0, hlMaxHp = 0, hlHp = 0;
+    cf::Ref<cf::GameObject> LeftHand, RightHand;
+    float nextFire = 0;
+    std::vector<float> damage, HeadShotDamage, fireTime;
+    std::vector<std::int32_t> fireRange;
+    std::vector<float> realUseBullet, useBullet, weaponBulletCount;
+    std::vector<std::int32_t> AimPointLevel;
+    std::vector<float> FireOffset;
+    bool SetAimLerp = false;
+    float aimFv = 0;
+    float aimFvSpeed = 8;
+    float cameraTurnspeed = 2;
+    bool isAim = false, isReload = false, isJump = false, isStandJump = false, isCrouch = false, isCrawl = false;
+    bool weapon01IsUse = false, weapon02IsUse = false, weapon03IsUse = false, lookAround = false;
+    float a = 0;  // angular speeds of the free-look swing back
+    float b = 0;
+    float fallTimer = 0;
+    float medicalColdTime = 15, medicalTimer = 15;
+    bool isMedicalCold = false;
+    float agentiaColdTime = 15, agentiaTimer = 15;
+    bool isAgentiaCold = false;
+    bool isMeleeAttack = false;
+    cf::Ref<cf::GameObject> parachuteTemp;
+    bool hasParachute = false, isRPGShoot = false, autoFire = false, isAimEnemy = false;
+    bool ifAutoFire = true;
+    cf::Ref<cf::GameObject> curSummon;
+    float SummonTimer = 1;
+    float SummonColdDownTime = 1;
+    bool isAutoMove = false;
+    cf::Ref<cf::GameObject> RigPistolRight;
+    glm::vec3 LeftHandPos{0}, RightHandPos{0}, WeaponsPos{0};
+    glm::quat LeftHandRot{1, 0, 0, 0}, RightHandRot{1, 0, 0, 0}, WeaponsRot{1, 0, 0, 0};
+    glm::vec3 OutLeftHandPos{0}, OutRightHandPos{0}, OutWeaponsPos{0};
+    glm::quat OutLeftHandRot{1, 0, 0, 0}, OutRightHandRot{1, 0, 0, 0}, OutWeaponsRot{1, 0, 0, 0};
+    cf::TemplateRef bulletMark;
+    bool lookaroundReturn = false;
+    float TempX = 0, TempY = 0;
+
+    std::int32_t KillCount() const { return killCount; }
+    void KillCount(std::int32_t value);
+    bool InPoison() const { return inPoison; }
+    void InPoison(bool value);
+
+    // --- movement: the physics step and what it calls
+    void Move();
+    void SetIsGrounded();
+    void Jump();
+    void Fast();
+    // HUD button handlers.
+    void Crouch();
+    void Crawl();
+    void AutoMoveBtn();
+    void SetLookAround();
+    void SetLookAroundReturnDone();
+    // Animation events of the jump clips.
+    void SetJumpOn();
+    void SetJumpDown();
+    void SetStandJumpOn();
+    void SetStandJumpDown();
+    void delayToOne();
+    void LooKPosReset();
+    void LooKPosSetParachutePos();
+
+    // Health lost without a killer name: the sea, poison ticks, a sinking vehicle.
+    virtual void TakeDamage(float damage) = 0;
+
+    // --- weapon slots: what movement uses of them
+    static std::int32_t changeWeaponType(std::int32_t id);
+    void SetWeaponShow(std::int32_t index, bool state);
+    void SetBackWeapon(std::int32_t index, bool state);
+
+    // --- steps of the per-frame order that the topical code fills
+    void Summon() {}
+    void Pick() {}
+    void SetUseWeaponID() {}
+    void SetReload() {}
+    void SetBulletText() {}
+    void SetAim() {}
+    void UseMedical() {}
+    void PoisonDamage() {}
+    void Fire() {}
+    void FireButtonOff() {}
+    void AimOffsetChange() {}
+    void HelmetInit() {}
+    void ChangeGun() {}
+    void UpdateBackGun() {}
+    void handAttack();
+
+    struct FrameStep {
+        std::string_view name;
+        void (PlayerCore::*run)();
+    };
+    // The per-frame order; the twins differ only in where the mount step stands.
+    static const std::array<FrameStep, 13> kOnlineFrameSteps;
+    static const std::array<FrameStep, 13> kOfflineFrameSteps;
+
+    static void Describe(cf::TypeBuilder<PlayerCore>& t);
+
+protected:
+    explicit PlayerCore(bool online) : online_(online) {}
+
+    // The copy that reads input and owns the state (offline: always).
+    virtual bool Controlling() const = 0;
+    virtual MatchController* Match() const = 0;
+    // Online these are remote calls to all copies; offline direct.
+    virtual void SendWeaponShow(std::int32_t id, bool state) = 0;
+    virtual void SendBackWeapon(std::int32_t id, bool state) = 0;
+    virtual void RemoveSkyDiveMount() = 0;
+    virtual void AnnounceBegin() {}
+    // Creates the sky-dive mount and seats the player on it; filled by the mount code.
+    virtual void SkyDiveMount() {}
+
+    void OnCreateCommon();
+    void FirstRunCommon();
+    void RunFrameSteps();
+    void BindHudButtons();
+    std::int32_t WeaponInHand() const;
+    bool IsFlying() const;
+    void SetAnimBool(std::string_view name, bool v);
+    void SetAnimInt(std::string_view name, int v);
+    void SetAnimFloat(std::string_view name, float v);
+    void PlaceLookPoint(const cf::Ref<cf::GameObject>& at);
+    void SetSlopeLimit(float degrees);
+    void SetStepOffset(float units);
+    // One info line about what the controlling copy's player does.
+    void Report(std::string_view what);
+
+    const bool online_;
+    // Set while the weapon switch sequence runs; the free-look release must not hand the
+    // trigger back in the middle of it.
+    bool changeGunRunning = false;
+    bool walking_ = false;
+
+private:
+    void SkyDive(MatchController& match);
+    void Land(MatchController& match);
+    void Fall();
+    void OnFoot();
+    void EndAutoMove();
+    void GiveWeaponBack(bool withRemoteCalls);
+    void ModelYaw();
+    void BelowSeaLevel();
+    void SafeZoneLine();
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+// The online player. Every client holds a copy of every participant's player; only the
+// controlling copy, on the participant's own client, reads input, moves and keeps the
+// state, and mirrors it to the other copies by remote calls.
+
+#include <cstdint>
+#include <string>
+
+#include "game/player/player_core.h"
+#include "game/online/net.h"
+
+namespace game {
+
+class PlayerMoveControl : public PlayerCore {
+public:
+    PlayerMoveControl() : PlayerCore(true) {}
+
+    std::int32_t PrefabID = 0;
+    std::int32_t rank = 0;
+    cf::Ref<PlayerMoveControl> lastHitEnemy;
+    cf::Ref<cf::GameObject> lookPos;
+    cf::Ref<NetworkView> roomView;
+    glm::vec3 hurtTarget{0};
+    bool isSniperShoot = false;
+    cf::Ref<cf::GameObject> deathBody;
+    float Hp = 0;
+
+    // The controlling copy: this client controls the view and its owner is still in the
+    // room. On the master a departed participant's player is controlled here but not mine.
+    bool IsMine() const;
+
+    // Remote-call receivers.
+    void Init(std::string PlayerName);
+    void SetRoleMaxHp(std::int32_t _maxhp);
+    void DestroyParachute();
+    void SetDriveOn(bool IsInTank);
+    void SetDriveOff();
+    void TakeDamage(float damage) override;
+    void Vip() { Hp = maxHp; }
+
+    void OnCreate();
+    void OnStart();
+    void OnFrame();
+    void OnPhysicsStep();
+    void OnDestroy();
+    static void Describe(cf::TypeBuilder<PlayerMoveControl>& t);
+
+protected:
+    bool Controlling() const override { return IsMine(); }
+    MatchController* Match() const override;
+    void SendWeaponShow(std::int32_t id, bool state) override;
+    void SendBackWeapon(std::int32_t id, bool state) override;
+    void RemoveSkyDiveMount() override;
+    void AnnounceBegin() override;
+
+private:
+    NetworkView* View() const;
+    void RemoveDepartedPlayer();
+};
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+// The offline player: the single player of a match on the phone alone, reached through
+// its static reference; the same job as the online player with direct calls.
+
+#include "game/player/player_core.h"
+
+namespace game {
+
+class PlayerMoveControlOffline : public PlayerCore {
+public:
+    PlayerMoveControlOffline() : PlayerCore(false) {}
+    static PlayerMoveControlOffline* Instance() { return cf::InstanceOf<PlayerMoveControlOffline>(); }
+
+    float PrefabID = 0;
+    bool isVip = false;
+    cf::Ref<cf::GameObject> hurtTarget;  // the bot that hit last
+    float hp = 0;
+
+    float Hp() const { return hp; }
+    void Hp(float value);
+
+    void TakeDamage(float damage) override;
+    void SetlookAt();
+
+    void OnCreate();
+    void OnStart();
+    void OnFrame();
+    void OnPhysicsStep();
+    static void Describe(cf::TypeBuilder<PlayerMoveControlOffline>& t);
+
+protected:
+    bool Controlling() const override { return true; }
+    MatchController* Match() const override;
+    void SendWeaponShow(std::int32_t id, bool state) override { SetWeaponShow(id, state); }
+    void SendBackWeapon(std::int32_t id, bool state) override { SetBackWeapon(id, state); }
+    void RemoveSkyDiveMount() override;
+};
+
+}  // namespace game
