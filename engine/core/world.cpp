@@ -53,17 +53,26 @@ World::World(Options options) : options_(std::move(options)), random_(options_.s
 }
 
 World::~World() {
-    Scope scope(*this);
-    // Tear down in reverse: components may still read each other while they go.
-    for (auto& s : steps_)
-        if (s.handle) s.handle.destroy();
-    steps_.clear();
-    calls_.clear();
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) (*it)->pendingDestroy_ = true;
-    services_.clear();
-    objects_.clear();
-    if (settings_) settings_->EndFrame();
+    {
+        Scope scope(*this);
+        // Tear down in reverse: components may still read each other while they go.
+        for (auto& s : steps_)
+            if (s.handle) s.handle.destroy();
+        steps_.clear();
+        calls_.clear();
+        for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) (*it)->pendingDestroy_ = true;
+        services_.clear();
+        objects_.clear();
+        if (settings_) settings_->EndFrame();
+    }
+    // The scope put back whatever was current before; it must not stay pointing here.
     if (gCurrent == this) gCurrent = nullptr;
+}
+
+template <class F>
+void World::ForEachService(F&& f) {
+    // By index: a service may create another one while it runs.
+    for (std::size_t i = 0; i < services_.size(); ++i) f(*services_[i].second);
 }
 
 // ---------------------------------------------------------------- objects
@@ -222,7 +231,7 @@ void World::DestroyTree(GameObject& top) {
             StopSteps(*c);
             c->life_.Expire();
         }
-        for (auto& [t, s] : services_) s->OnObjectDestroyed(*o);
+        ForEachService([&](WorldService& s) { s.OnObjectDestroyed(*o); });
     }
     if (top.parent_ && top.parent_->live_) {
         auto& sib = top.parent_->children_;
@@ -327,7 +336,7 @@ void World::Frame(float dt) {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
 
-    for (auto& [t, s] : services_) s->OnFrameBegin();
+    ForEachService([&](WorldService& s) { s.OnFrameBegin(); });
     RunStarts();
 
     // Physics steps fall at fixed times from the start: step n at n x dt, so the clock
@@ -344,13 +353,13 @@ void World::Frame(float dt) {
     RunHookList(Hook::Frame);
     RunCalls();
     ResumeSteps(WaitKind::NextFrame);
-    for (auto& [t, s] : services_) s->OnFrameUpdate();
+    ForEachService([&](WorldService& s) { s.OnFrameUpdate(); });
     RunHookList(Hook::AfterFrame);
-    for (auto& [t, s] : services_) s->OnAfterFrame();
+    ForEachService([&](WorldService& s) { s.OnAfterFrame(); });
     ResumeSteps(WaitKind::EndOfFrame);
     FinishDestroy();
     ApplySceneChange();
-    for (auto& [t, s] : services_) s->OnFrameEnd();
+    ForEachService([&](WorldService& s) { s.OnFrameEnd(); });
     // Every stored value written in this frame is on disk before the next one starts.
     if (settings_) settings_->EndFrame();
 }
@@ -419,7 +428,7 @@ void World::RunPhysicsStep() {
     time_.inPhysicsStep = true;
     ++time_.physicsStepCount;
     RunHookList(Hook::PhysicsStep);
-    for (auto& [t, s] : services_) s->OnPhysicsStep(time_.fixedDeltaTime);
+    ForEachService([&](WorldService& s) { s.OnPhysicsStep(time_.fixedDeltaTime); });
     ResumeSteps(WaitKind::PhysicsStep);
     time_.inPhysicsStep = false;
 }
@@ -677,7 +686,7 @@ void World::ReplaceScene(const std::string& name) {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->live_; }),
                    objects_.end());
     activeScene_ = name;
-    for (auto& [t, s] : services_) s->OnSceneChanged();
+    ForEachService([&](WorldService& s) { s.OnSceneChanged(); });
     SceneLoader loader(*this, "scene " + name);
     try {
         loader.LoadJson(sceneJson);

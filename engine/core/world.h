@@ -241,6 +241,8 @@ private:
     void ReplaceScene(const std::string& name);
     void CompactHookLists();
     HookList& List(Hook h) { return lists_[static_cast<std::size_t>(h)]; }
+    template <class F>
+    void ForEachService(F&& f);
 
     Options options_;
     Time time_;

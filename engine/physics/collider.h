@@ -148,8 +148,8 @@ public:
     const std::shared_ptr<const HeightGrid>& heights() const { return heights_; }
     // Replaces the terrain data; a grid that fails its check is refused and logged.
     bool SetHeights(std::shared_ptr<const HeightGrid> grid);
-    // The data file named in the scene ("terrain": a path under the data folder), read
-    // through the world's height-grid source when the collider is first placed.
+    // The terrain header named in the scene ("terrain": a path under the data folder,
+    // e.g. "world/terrain.json"), read when the collider is first placed.
     const std::string& source() const { return source_; }
     static void Describe(TypeBuilder<TerrainCollider>& t) {
         t.Base<Collider>();

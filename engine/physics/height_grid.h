@@ -6,6 +6,8 @@
 
 namespace cf {
 
+class HeightField;
+
 struct HeightGrid {
     int resolutionX = 0;  // samples along x, at least 2
     int resolutionZ = 0;  // samples along z, at least 2
@@ -18,6 +20,8 @@ struct HeightGrid {
     float sample(int ix, int iz) const { return heights[static_cast<std::size_t>(ix + iz * resolutionX)]; }
     // An empty text when the grid is usable, else what is wrong with it.
     std::string Check() const;
+    // The heights of a terrain's height field (engine/terrain), in metres.
+    static HeightGrid From(const HeightField& field);
 };
 
 }  // namespace cf

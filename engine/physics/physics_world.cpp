@@ -10,6 +10,7 @@
 #include "engine/core/content.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/internal.h"
+#include "engine/terrain/terrain.h"
 
 namespace cf {
 
@@ -270,23 +271,19 @@ void PhysicsWorld::Reshape(Collider& c) {
 }
 
 std::shared_ptr<const HeightGrid> PhysicsWorld::LoadHeights(const std::string& path) {
-    if (!heightSource_) {
-        world_.Log("physics").error("terrain \"{}\": no height-grid source is set for this world", path);
-        return nullptr;
-    }
+    if (auto it = heightFiles_.find(path); it != heightFiles_.end())
+        if (auto grid = it->second.lock()) return grid;
     try {
-        auto grid = heightSource_(path);
-        if (!grid) {
-            world_.Log("physics").error("terrain \"{}\" cannot be read", path);
-            return nullptr;
-        }
+        const Terrain terrain = loadTerrain(world_.content().Resolve(path));
+        auto grid = std::make_shared<const HeightGrid>(HeightGrid::From(terrain.heights));
         if (auto err = grid->Check(); !err.empty()) {
             world_.Log("physics").error("terrain \"{}\": {}", path, err);
             return nullptr;
         }
+        heightFiles_[path] = grid;
         return grid;
     } catch (const std::exception& e) {
-        world_.Log("physics").error("terrain \"{}\": {}", path, e.what());
+        world_.Log("physics").error("terrain \"{}\" cannot be used: {}", path, e.what());
         return nullptr;
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,10 +79,6 @@ public:
     // them now, for a query that must see a move made in the same frame.
     void SyncTransforms();
 
-    // Where terrain colliders read the data file their scene names.
-    using HeightGridSource = std::function<std::shared_ptr<const HeightGrid>(const std::string& path)>;
-    void SetHeightGridSource(HeightGridSource source) { heightSource_ = std::move(source); }
-
     // The static, solid geometry (no body, not a trigger, enabled, on an active object)
     // as world-space triangles, for the navigation baker. Curved shapes are tessellated.
     StaticTriangles CollectStaticGeometry() const;
@@ -115,7 +112,8 @@ private:
     std::array<std::uint32_t, 32> ignore_{};  // bit b of ignore_[a]: layers a and b do not meet
     LayerMask defaultMask_ = kAllLayers;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
-    HeightGridSource heightSource_;
+    // Terrain files already read, shared by the colliders that name them.
+    std::map<std::string, std::weak_ptr<const HeightGrid>, std::less<>> heightFiles_;
 };
 
 inline PhysicsWorld& Physics(World& world) { return world.Service<PhysicsWorld>(); }

@@ -10,6 +10,7 @@
 
 #include "engine/physics/character_controller.h"
 #include "engine/physics/internal.h"
+#include "engine/terrain/terrain.h"
 
 namespace cf {
 
@@ -24,6 +25,18 @@ std::string HeightGrid::Check() const {
     for (float h : heights)
         if (!std::isfinite(h)) return "a height grid holds a height that is not finite";
     return {};
+}
+
+HeightGrid HeightGrid::From(const HeightField& field) {
+    HeightGrid g;
+    g.resolutionX = field.resolutionX();
+    g.resolutionZ = field.resolutionZ();
+    g.sizeX = field.sizeX();
+    g.sizeZ = field.sizeZ();
+    g.minX = field.minX();
+    g.minZ = field.minZ();
+    g.heights = field.heightsInMetres();
+    return g;
 }
 
 namespace physics_detail {

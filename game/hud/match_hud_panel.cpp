@@ -3,11 +3,11 @@
 namespace game {
 
 void MatchHudPanel::SetKillText(const std::string& number) {
-    if (killText) killText->text = number;
+    if (killText) killText->SetText(number);
 }
 
 void MatchHudPanel::SetAliveText(const std::string& number) {
-    if (aliveText) aliveText->text = number;
+    if (aliveText) aliveText->SetText(number);
 }
 
 void MatchHudPanel::Describe(cf::TypeBuilder<MatchHudPanel>& t) {

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "engine/core/world.h"
-#include "game/ports/presentation.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 
@@ -15,16 +16,16 @@ public:
     static MatchHudPanel* Instance() { return cf::InstanceOf<MatchHudPanel>(); }
 
     // Movement buttons: images whose object also carries the button.
-    cf::Ref<Image> AutoMovesBtn;
-    cf::Ref<Image> CrouchBtn;
-    cf::Ref<Image> CrawlBtn;
+    cf::Ref<cf::Image> AutoMovesBtn;
+    cf::Ref<cf::Image> CrouchBtn;
+    cf::Ref<cf::Image> CrawlBtn;
     cf::Ref<cf::GameObject> playerPanel;  // the on-foot controls
     cf::Ref<cf::GameObject> aim;          // the crosshair
     cf::Ref<cf::GameObject> leaveButton;  // jump from the plane
     cf::Ref<cf::GameObject> inPosion;     // the in-poison overlay
-    cf::Ref<Text> killText;
-    cf::Ref<Text> aliveText;
-    cf::Ref<Slider> playerHpSlider;
+    cf::Ref<cf::Text> killText;
+    cf::Ref<cf::Text> aliveText;
+    cf::Ref<cf::Slider> playerHpSlider;
 
     void OnCreate() { world().SetInstance(this); }
 

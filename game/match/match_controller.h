@@ -11,7 +11,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "game/online/net.h"
-#include "game/ports/presentation.h"
+#include "engine/render/camera.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ public:
     std::vector<cf::TemplateRef> playerPrefabs;  // by character ("Skin")
     std::vector<cf::TemplateRef> SummonPrefab;   // mounts by chosen parachute
     std::vector<cf::Ref<cf::GameObject>> waitEnemyCreatPos;
-    cf::Ref<Camera> targetCamera;
+    cf::Ref<cf::Camera> targetCamera;
     cf::Ref<cf::GameObject> playerPos;  // the plane's exit point
     cf::Ref<cf::GameObject> duQuan;     // the poison circle
     float aliveCount = 100;

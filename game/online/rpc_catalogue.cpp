@@ -71,10 +71,6 @@ cf::rooms::ArgSpec ToSpec(const Arg& a) {
     return spec;
 }
 
-double Number(const cf::rooms::Value& v) {
-    if (const auto* i = std::get_if<int32_t>(&v)) return *i;
-    return std::get<float>(v);
-}
 
 }  // namespace
 
@@ -121,6 +117,7 @@ cf::rooms::CallPolicy BuildCallPolicy() {
     for (const Receiver& r : Receivers()) {
         std::vector<cf::rooms::ArgSpec> specs;
         for (const Arg& a : r.Args()) specs.push_back(ToSpec(a));
+        if (r.order.Set()) specs[static_cast<std::size_t>(r.order.low)].NotAbove(static_cast<uint32_t>(r.order.high));
         for (std::size_t i = 0; i < kCarrierCount; ++i) {
             auto c = static_cast<Carrier>(i);
             if (Contains(r.carriers, c)) policy.Receiver(std::string(CarrierName(c)), std::string(r.method), r.rule, specs);
@@ -135,25 +132,9 @@ namespace game::rpc {
 
 cf::rooms::CallVerdict CheckCall(const cf::rooms::CallPolicy& policy, const cf::rooms::CallSubject& subject,
                                  std::string_view method, std::span<const cf::rooms::Value> args) {
-    cf::rooms::CallVerdict verdict = policy.Check(subject, method, args);
-    if (!verdict) return verdict;
-    std::optional<Carrier> carrier = CarrierNamed(subject.carrier);
-    if (!carrier) return verdict;
-    std::array<ValueType, cf::rooms::kMaxCallArgs> types{};
-    for (std::size_t i = 0; i < args.size() && i < types.size(); ++i) types[i] = cf::rooms::TypeOf(args[i]);
-    std::span<const ValueType> sent(types.data(), std::min(args.size(), types.size()));
-    for (const Receiver& r : Receivers()) {
-        if (!r.order.Set() || !Contains(r.carriers, *carrier) || r.method != method || !r.Takes(sent)) continue;
-        auto low = static_cast<std::size_t>(r.order.low);
-        auto high = static_cast<std::size_t>(r.order.high);
-        if (Number(args[low]) > Number(args[high])) {
-            verdict.drop = cf::rooms::CallDrop::BadValue;
-            verdict.overload = -1;
-            verdict.detail = "argument " + std::to_string(low + 1) + " above argument " + std::to_string(high + 1);
-        }
-        break;
-    }
-    return verdict;
+    // The table's argument orders are part of the policy, so the server and every client
+    // apply them too.
+    return policy.Check(subject, method, args);
 }
 
 }  // namespace game::rpc

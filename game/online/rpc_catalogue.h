@@ -391,8 +391,8 @@ std::vector<SceneView> SceneViews();
 
 // ---- Checks ----
 
-// The policy's check, then what only this table can state (ArgOrder). A client runs this
-// before it dispatches a call; the server runs the policy alone.
+// The policy's check of a call, argument orders included: the same check the server and
+// the engine's dispatch gate make.
 cf::rooms::CallVerdict CheckCall(const cf::rooms::CallPolicy& policy, const cf::rooms::CallSubject& subject,
                                  std::string_view method, std::span<const cf::rooms::Value> args);
 

@@ -7,13 +7,14 @@
 
 #include "engine/math/rotation.h"
 #include "engine/math/smoothing.h"
+#include "engine/physics/physics_world.h"
 #include "game/core/world_environment.h"
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/match/match_controller.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_settings.h"
-#include "game/ports/input.h"
+#include "engine/input/input.h"
 
 namespace game {
 
@@ -29,9 +30,11 @@ glm::vec3 Normalized(const glm::vec3& v) {
     return len > 1e-5f ? v / len : glm::vec3(0);
 }
 
-void Tint(const cf::Ref<Image>& image, const glm::vec4& colour) {
+void Tint(const cf::Ref<cf::Image>& image, const cf::Color& colour) {
     if (image) image->color = colour;
 }
+
+cf::InputService& Input(cf::World& world) { return world.Service<cf::InputService>(); }
 }  // namespace
 
 const std::array<PlayerCore::FrameStep, 13> PlayerCore::kOnlineFrameSteps = {{
@@ -122,18 +125,18 @@ void PlayerCore::FirstRunCommon() {
     FireOffset.assign(3, 0);
     tempMoveSpeed = moveSpeed;
     fastMoveSpeed = moveSpeed * kSprintFactor;
-    player = GetComponent<CharacterController>();
-    playerAni = gameObject().GetComponentInChildren<Animator>(true);
+    player = GetComponent<cf::CharacterController>();
+    playerAni = gameObject().GetComponentInChildren<cf::Animator>(true);
 }
 
 void PlayerCore::BindHudButtons() {
     auto* hud = MatchHudPanel::Instance();
     if (!hud) return;
     const cf::Ref<PlayerCore> self(this);
-    auto bind = [&](const cf::Ref<Image>& image, void (PlayerCore::*handler)()) {
+    auto bind = [&](const cf::Ref<cf::Image>& image, void (PlayerCore::*handler)()) {
         if (!image) return;
-        if (auto* button = image->gameObject().GetComponent<Button>())
-            button->AddListener([self, handler] {
+        if (auto* button = image->gameObject().GetComponent<cf::Button>())
+            button->onClick.AddListener([self, handler] {
                 if (self) (self.get()->*handler)();
             });
     };
@@ -179,7 +182,7 @@ void PlayerCore::SafeZoneLine() {
 
 void PlayerCore::SetIsGrounded() {
     if (IsFlying() || !player) return;
-    if (player->isGrounded) {
+    if (player->isGrounded()) {
         isGround = true;
         fallTimer = 0;
         return;
@@ -245,8 +248,8 @@ void PlayerCore::Move() {
 
 void PlayerCore::SkyDive(MatchController& match) {
     const float reach = online_ ? 2.0f : 1.5f;
-    const int mask = online_ ? LayerBit(kGroundLayer) : kAllLayers;
-    if (Raycast(world(), transform().position(), -kUp, reach, mask)) Land(match);
+    const cf::LayerMask mask = online_ ? cf::LayerBit(kGroundLayer) : cf::kAllLayers;
+    if (cf::Physics(world()).Raycast(transform().position(), -kUp, nullptr, reach, mask)) Land(match);
     else Fall();
 }
 
@@ -402,8 +405,8 @@ void PlayerCore::Jump() {
     SetAnimBool("Crawl", false);
     isCrouch = isCrawl = false;
     if (auto* hud = MatchHudPanel::Instance()) {
-        Tint(hud->CrawlBtn, kWhite);
-        Tint(hud->CrouchBtn, kWhite);
+        Tint(hud->CrawlBtn, cf::colors::kWhite);
+        Tint(hud->CrouchBtn, cf::colors::kWhite);
     }
 }
 
@@ -449,10 +452,10 @@ void PlayerCore::Crouch() {
     if (isCrawl) {
         isCrawl = false;
         SetAnimBool("Crawl", false);
-        if (hud) Tint(hud->CrawlBtn, kWhite);
+        if (hud) Tint(hud->CrawlBtn, cf::colors::kWhite);
     }
     PlaceLookPoint(isCrouch ? CrouchPos : StandPos);
-    if (hud) Tint(hud->CrouchBtn, isCrouch ? kYellow : kWhite);
+    if (hud) Tint(hud->CrouchBtn, isCrouch ? cf::colors::kYellow : cf::colors::kWhite);
     Report(isCrouch ? "crouches" : "stands up");
 }
 
@@ -464,10 +467,10 @@ void PlayerCore::Crawl() {
     if (isCrouch) {
         isCrouch = false;
         SetAnimBool("Crouch", false);
-        if (hud) Tint(hud->CrouchBtn, kWhite);
+        if (hud) Tint(hud->CrouchBtn, cf::colors::kWhite);
     }
     PlaceLookPoint(isCrawl ? CrawlPos : StandPos);
-    if (hud) Tint(hud->CrawlBtn, isCrawl ? kYellow : kWhite);
+    if (hud) Tint(hud->CrawlBtn, isCrawl ? cf::colors::kYellow : cf::colors::kWhite);
     Report(isCrawl ? "crawls" : "stands up");
 }
 
@@ -476,7 +479,7 @@ void PlayerCore::AutoMoveBtn() {
     Report(isAutoMove ? "runs by itself" : "stops running by itself");
     auto* hud = MatchHudPanel::Instance();
     if (isAutoMove) {
-        if (hud) Tint(hud->AutoMovesBtn, kYellow);
+        if (hud) Tint(hud->AutoMovesBtn, cf::colors::kYellow);
         moveSpeed = fastMoveSpeed;
         horizontal = 0;
         vertical = 1;
@@ -488,7 +491,7 @@ void PlayerCore::AutoMoveBtn() {
         SetAnimInt("WeaponType_int", 0);
         canShoot = false;
     } else {
-        if (hud) Tint(hud->AutoMovesBtn, kWhite);
+        if (hud) Tint(hud->AutoMovesBtn, cf::colors::kWhite);
         moveSpeed = tempMoveSpeed;
         SetSlopeLimit(kWalkSlope);
         ChangeGun();
@@ -500,7 +503,7 @@ void PlayerCore::AutoMoveBtn() {
 void PlayerCore::EndAutoMove() {
     isAutoMove = false;
     Report("stops running by itself");
-    if (auto* hud = MatchHudPanel::Instance()) Tint(hud->AutoMovesBtn, kWhite);
+    if (auto* hud = MatchHudPanel::Instance()) Tint(hud->AutoMovesBtn, cf::colors::kWhite);
     moveSpeed = tempMoveSpeed;
     SetSlopeLimit(kWalkSlope);
     ChangeGun();
@@ -576,10 +579,10 @@ void PlayerCore::SetAnimFloat(std::string_view name, float v) {
     if (playerAni) playerAni->SetFloat(name, v);
 }
 void PlayerCore::SetSlopeLimit(float degrees) {
-    if (player) player->slopeLimit = degrees;
+    if (player) player->SetSlopeLimit(degrees);
 }
 void PlayerCore::SetStepOffset(float units) {
-    if (player) player->stepOffset = units;
+    if (player) player->SetStepOffset(units);
 }
 
 void PlayerCore::Report(std::string_view what) {

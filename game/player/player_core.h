@@ -15,8 +15,9 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
-#include "game/ports/body.h"
-#include "game/ports/presentation.h"
+#include "engine/physics/character_controller.h"
+#include "engine/anim/animator.h"
+#include "engine/render/camera.h"
 
 namespace game {
 
@@ -50,7 +51,7 @@ public:
     std::vector<std::int32_t> weaponIDs;
     cf::TemplateRef parachute;
     std::vector<cf::TemplateRef> AimPointPrefab;
-    cf::Ref<Camera> playerCamera;
+    cf::Ref<cf::Camera> playerCamera;
     bool isDrive = false;
     float poisonTime = 1;
     float posionDamage = 1;
@@ -59,8 +60,8 @@ public:
     bool isShoot = false;
     bool canShoot = false;
     float nextPoison = 0;
-    cf::Ref<Animator> playerAni;
-    cf::Ref<CharacterController> player;
+    cf::Ref<cf::Animator> playerAni;
+    cf::Ref<cf::CharacterController> player;
     std::int32_t killCount = 0;
     float fastMoveSpeed = 0;
     float tempMoveSpeed = 0;

@@ -14,7 +14,7 @@ MatchController* PlayerMoveControlOffline::Match() const { return OfflineMatchCo
 void PlayerMoveControlOffline::Hp(float value) {
     hp = value;
     auto* hud = MatchHudPanel::Instance();
-    if (hud && hud->playerHpSlider && maxHp != 0) hud->playerHpSlider->value = value / maxHp;
+    if (hud && hud->playerHpSlider && maxHp != 0) hud->playerHpSlider->SetValue(value / maxHp);
 }
 
 void PlayerMoveControlOffline::OnCreate() {

@@ -8,22 +8,10 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
-#include "game/ports/body.h"
-#include "game/ports/presentation.h"
 
 namespace game {
 
 void RegisterGameTypes(cf::Content& content) {
-    // Stand-ins for the engine's physics and presentation kits.
-    content.RegisterType<GroundPlane>();
-    content.RegisterType<CharacterController>();
-    content.RegisterType<Animator>();
-    content.RegisterType<Camera>();
-    content.RegisterType<Image>();
-    content.RegisterType<Button>();
-    content.RegisterType<Slider>();
-    content.RegisterType<Text>();
-    // The game.
     content.RegisterType<LODManager>();
     content.RegisterType<TerrainManager>();
     content.RegisterType<GameControlReceiver>();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -20,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 // State is relayed in packets small enough to never need fragmenting: a lost fragment
 // would cost the whole packet.
-constexpr std::size_t kStatePacketBudget = 1100;
+constexpr std::size_t kStatePacketBudget = 1300;
 // Distinct drop reasons logged per client before it goes quiet, so a client that
 // invents method names cannot grow the log or the set without bound.
 constexpr std::size_t kMaxLoggedDropKinds = 64;
@@ -696,17 +697,38 @@ uint16_t Server::Port() const { return impl_->port; }
 void Server::Service(int timeout_ms) {
     if (!impl_->host) return;
     ENetEvent ev;
+    // One read of the socket takes at most a few hundred datagrams; go again while they
+    // keep coming, so a busy tick never leaves input behind for the next.
     int r = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(timeout_ms, 0)));
-    while (r > 0) {
-        impl_->Handle(ev);
-        r = enet_host_check_events(impl_->host, &ev);
+    for (int rounds = 1; r > 0; ++rounds) {
+        while (r > 0) {
+            impl_->Handle(ev);
+            r = enet_host_check_events(impl_->host, &ev);
+        }
+        if (r == 0 && rounds < 16) r = enet_host_service(impl_->host, &ev, 0);
     }
     impl_->Periodic();
     enet_host_flush(impl_->host);
 }
 
 void Server::Run(const std::atomic<bool>& stop) {
-    while (!stop.load()) Service(std::min(impl_->config.state_flush_ms, 10));
+    // Paced ticks rather than waking on every datagram: everything a tick queues for a
+    // client leaves in one datagram, which is what keeps a full room cheap. Tick n runs
+    // at start + n * tick, so the pace does not drift.
+    const auto tick = std::chrono::milliseconds(std::max(impl_->config.tick_ms, 1));
+    Clock::time_point start = Clock::now();
+    int64_t n = 0;
+    while (!stop.load()) {
+        Service(0);
+        Clock::time_point next = start + tick * ++n;
+        Clock::time_point now = Clock::now();
+        if (now > next + tick * 5) {  // fell far behind: start counting afresh
+            start = now;
+            n = 0;
+            continue;
+        }
+        std::this_thread::sleep_until(next);
+    }
     Shutdown();
 }
 

@@ -32,6 +32,7 @@ struct ServerConfig {
 
     std::size_t max_objects_per_room = 4096;
     std::size_t max_history_per_room = 16384;  // kept creations plus buffered calls
+    int tick_ms = 10;  // Run() paces its work in ticks of this length
     int state_flush_ms = 20;
     int room_list_interval_ms = 250;
     uint32_t peer_timeout_ms = 10000;
@@ -66,7 +67,7 @@ public:
     // Waits up to timeout_ms for traffic, handles everything that arrived, runs the
     // timed work (state relay, room lists) and sends what is queued.
     void Service(int timeout_ms);
-    // Services until `stop` is set, then shuts down.
+    // Services in paced ticks until `stop` is set, then shuts down.
     void Run(const std::atomic<bool>& stop);
     // Tells every client the server is going away and closes the socket.
     void Shutdown();

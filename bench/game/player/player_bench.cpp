@@ -14,14 +14,14 @@
 #include "game/online/net.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/player/player_move_control.h"
-#include "game/ports/input.h"
+#include "engine/input/input.h"
 #include "game/types/game_types.h"
 #include "services/rooms/server.h"
 #include "tests/game/player/player_scene.h"
 
 namespace {
 
-using game::test::kGroundHeight;
+using game::test::kStandHeight;
 using game::test::kOnlinePlayer;
 
 constexpr float kFrame = 1.0f / 30.0f;
@@ -35,9 +35,7 @@ std::unique_ptr<cf::World> MakeWorld(std::uint64_t seed, const char* name) {
     o.name = name;
     auto w = std::make_unique<cf::World>(o);
     w->SetDefaultLogLevel(spdlog::level::warn);
-    game::RegisterGameTypes(w->content());
-    cf::RegisterNetworkTypes(w->content());
-    w->content().AddTemplate(kOnlinePlayer, game::test::PlayerTemplate("Role00", "PlayerMoveControl", true));
+    game::test::AddPlayerContent(*w);
     w->content().AddScene("MainScene", game::test::MatchScene(game::test::Mode::Online));
     w->LoadSceneNow("MainScene");
     return w;
@@ -59,7 +57,7 @@ public:
         Join(*b_, "B", false);
         // The other client's 99 players, spread over the ground.
         for (int i = 0; i < kRemoteCopies; ++i) {
-            const glm::vec3 at(float(i % 10) * 8 - 40, kGroundHeight, float(i / 10) * 8 - 40);
+            const glm::vec3 at(float(i % 10) * 8 - 40, kStandHeight, float(i / 10) * 8 - 40);
             game::Net(*b_).Instantiate(kOnlinePlayer, at, glm::quat(1, 0, 0, 0));
         }
         // The local player, landed and walking.
@@ -69,11 +67,11 @@ public:
         }
         StepBoth(2);
         local_ = a_->FindComponentOfType<game::OnlineControlSyem>()->playingCharacter.get();
-        local_->transform().SetPosition(glm::vec3(0, kGroundHeight + 1, 0));
+        local_->transform().SetPosition(glm::vec3(0, kStandHeight + 0.3f, 0));
         if (!Until([&] { return a_->FindComponentsOfType<game::PlayerMoveControl>().size() == kRemoteCopies + 1; }))
             throw std::runtime_error("the remote copies did not arrive");
-        game::Input(*a_).SetAxis("Vertical", 1);
-        game::Input(*a_).SetAxis("Horizontal", 0.3f);
+        a_->Service<cf::InputService>().direct().SetAxis("Vertical", 1);
+        a_->Service<cf::InputService>().direct().SetAxis("Horizontal", 0.3f);
         // From here on the remote copies take their pose from the recording below.
         for (auto* p : a_->FindComponentsOfType<game::PlayerMoveControl>()) {
             if (p == local_) continue;

@@ -1,5 +1,6 @@
 #include "services/rooms/protocol/call_policy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <stdexcept>
@@ -82,6 +83,17 @@ std::size_t CallPolicy::ReceiverCount() const {
         for (const auto& [name, overloads] : methods) n += overloads.size();
     }
     return n;
+}
+
+std::vector<CallPolicy::ReceiverEntry> CallPolicy::Receivers() const {
+    std::vector<ReceiverEntry> out;
+    for (const auto& [carrier, methods] : receivers_) {
+        for (const auto& [name, overloads] : methods) out.push_back({carrier, name, &overloads});
+    }
+    std::sort(out.begin(), out.end(), [](const ReceiverEntry& a, const ReceiverEntry& b) {
+        return a.carrier != b.carrier ? a.carrier < b.carrier : a.method < b.method;
+    });
+    return out;
 }
 
 namespace {
@@ -229,6 +241,23 @@ CallVerdict CallPolicy::Check(const CallSubject& subject, std::string_view metho
     }
     for (std::size_t a = 0; a < args.size(); ++a) {
         if (!CheckValue(match->args[a], args[a], a, verdict)) {
+            verdict.overload = -1;
+            return verdict;
+        }
+    }
+    auto number = [](const Value& v) -> std::optional<double> {
+        if (const auto* i = std::get_if<int32_t>(&v)) return *i;
+        if (const auto* f = std::get_if<float>(&v)) return *f;
+        return std::nullopt;
+    };
+    for (std::size_t a = 0; a < args.size(); ++a) {
+        const auto& bound = match->args[a].not_above;
+        if (!bound) continue;
+        auto low = number(args[a]);
+        auto high = *bound < args.size() ? number(args[*bound]) : std::nullopt;
+        if (!low || !high || *low > *high) {
+            Fails(verdict, CallDrop::BadValue,
+                  "argument " + std::to_string(a + 1) + " above argument " + std::to_string(*bound + 1));
             verdict.overload = -1;
             return verdict;
         }

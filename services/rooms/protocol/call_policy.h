@@ -39,7 +39,11 @@ struct ArgSpec {
     bool template_path = false;            // a string that must name a known template...
     std::vector<std::string> template_classes;  // ...whose own view is of one of these classes (empty: any)
 
+    // A number that must not exceed the number argument at this index (hp <= max hp).
+    std::optional<uint32_t> not_above;
+
     ArgSpec& Min(double v) { min = v; return *this; }
+    ArgSpec& NotAbove(uint32_t index) { not_above = index; return *this; }
     ArgSpec& Max(double v) { max = v; return *this; }
     ArgSpec& Between(double lo, double hi) { min = lo; max = hi; return *this; }
     ArgSpec& NonNegative() { min = 0; return *this; }
@@ -131,6 +135,13 @@ public:
     std::vector<std::string> Validate() const;
 
     std::size_t ReceiverCount() const;
+    struct ReceiverEntry {
+        std::string_view carrier;
+        std::string_view method;
+        const std::vector<Overload>* overloads;
+    };
+    // Every receiver, sorted by class and name: for tools that walk the table.
+    std::vector<ReceiverEntry> Receivers() const;
     const std::map<std::string, TemplateEntry, std::less<>>& Templates() const { return templates_; }
 
 private:

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/terrain/terrain.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace cf::test {
@@ -201,6 +202,30 @@ TEST_F(QueryTest, TerrainHitsReportTheTextureCoordinateOfTheHitPoint) {
     Step(250);
     EXPECT_TRUE(cc.isGrounded());
     EXPECT_NEAR(cc.transform().position().y, (cc.transform().position().x + 50) / 10 + cc.skinWidth(), 0.05f);
+}
+
+TEST_F(QueryTest, ASceneTerrainReadsTheGeneratedWorldsHeightField) {
+    w.Load(R"({"objects": [{"name": "Terrain", "layer": 15, "tag": "Environment",
+        "components": [{"type": "TerrainCollider", "terrain": "world/terrain.json"}]}]})");
+    const Terrain terrain = loadTerrain(w->content().Resolve("world/terrain.json"));
+    const HeightField& field = terrain.heights;
+    RaycastHit hit;
+    // At grid samples the ground is exactly the stored height.
+    for (auto [ix, iz] : {std::pair{512, 512}, std::pair{300, 700}, std::pair{800, 150}}) {
+        const float x = field.sampleX(ix), z = field.sampleZ(iz);
+        ASSERT_TRUE(physics().Raycast({x, 500, z}, {0, -1, 0}, &hit, kUnbounded, 0x8000));
+        EXPECT_NEAR(hit.point.y, field.sample(ix, iz), 1e-3f);
+        EXPECT_EQ(hit.gameObject()->tag(), "Environment");
+        const glm::vec2 uv = field.uvAt(x, z);
+        EXPECT_NEAR(hit.textureCoord.x, uv.x, 1e-5f);
+        EXPECT_NEAR(hit.textureCoord.y, uv.y, 1e-5f);
+    }
+}
+
+TEST_F(QueryTest, AMissingTerrainFileIsReportedByName) {
+    w.Load(R"({"objects": [{"name": "Terrain", "components": [{"type": "TerrainCollider", "terrain": "world/none.json"}]}]})");
+    EXPECT_TRUE(w.LogContains("world/none.json"));
+    EXPECT_FALSE(physics().Raycast({0, 500, 0}, {0, -1, 0}));
 }
 
 TEST_F(QueryTest, BadTerrainDataIsRefusedWithAReason) {

@@ -387,8 +387,8 @@ TEST(RpcCatalogue, EquipmentPointsNeverExceedTheirMaximum) {
         int32_t owner = std::string_view(c.carrier) == "bot" ? 0 : kOwner;
         int32_t sender = owner == 0 ? kMaster : kOwner;
         auto subject = On(c.carrier, sender, owner);
-        // The room protocol's checker bounds each value alone; the order is this layer's.
-        EXPECT_TRUE(Policy().Check(subject, c.method, c.args)) << c.method;
+        // The order is part of the policy, so the server refuses such a call too.
+        EXPECT_EQ(bool(Policy().Check(subject, c.method, c.args)), c.accepted) << c.method;
         auto verdict = game::rpc::CheckCall(Policy(), subject, c.method, c.args);
         EXPECT_EQ(bool(verdict), c.accepted) << c.method << ": " << verdict.detail;
         if (!c.accepted) {

@@ -20,7 +20,7 @@ TEST(Jump, TheLocalPlayerAppearsAtTheExitPointWithCamerasAndControlsOnIt) {
         EXPECT_TRUE(m.isFly) << name;
         EXPECT_TRUE(m.isLeave);
         EXPECT_FALSE(m.isWait);
-        EXPECT_EQ(p.playerCamera.get(), &pw.w.Get<Camera>("MainCamera"));
+        EXPECT_EQ(p.playerCamera.get(), &pw.w.Get<cf::Camera>("MainCamera"));
         cf::GameObject* look = p.gameObject().FindChild("LookPos");
         EXPECT_EQ(pw.camera().target.get(), look);
         EXPECT_EQ(pw.w.Get<MiniMapCamera>("MiniMap").target.get(), look);
@@ -49,10 +49,7 @@ TEST(WaitingRoom, TheControllerPlacesTheLocalPlayerAtAWaitingPosition) {
     for (Mode mode : {Mode::Online, Mode::Offline}) {
         cf::test::TestWorld w;
         cf::World::Scope scope(w.world());
-        RegisterGameTypes(w->content());
-        cf::RegisterNetworkTypes(w->content());
-        w->content().AddTemplate(kOnlinePlayer, PlayerTemplate("Role00", "PlayerMoveControl", true));
-        w->content().AddTemplate(kOfflinePlayer, PlayerTemplate("Role00Offline", "PlayerMoveControlOffline", false));
+        AddPlayerContent(w.world());
         const std::string controller = mode == Mode::Online
                                            ? R"("OnlineControlSyem", "playerPrefabs": ["PlayerPrefab/Role00"])"
                                            : R"("OfflineMatchController", "playerPrefabs": ["PlayerPrefab/Role00Offline"])";

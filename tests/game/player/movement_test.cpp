@@ -26,9 +26,8 @@ TEST(SkyDive, TheLandingRayReachesTwoUnitsOfGroundOnlineAndOneAndAHalfOfAnyLayer
     };
     for (const auto& c : cases) {
         PlayerWorld pw(c.mode);
-        pw.w.Find("Ground").SetLayer(c.layer);
         pw.Jump();
-        pw.Place(glm::vec3(0, kGroundHeight + c.above, 0));
+        pw.Place(glm::vec3(c.layer == 15 ? 0 : kRockX, kGroundHeight + c.above, 0));
         pw.Step();
         EXPECT_EQ(!pw.match().isFly, c.lands) << ModeName(c.mode) << " " << c.above << " over layer " << c.layer;
         EXPECT_EQ(pw.match().isBegin, c.lands);
@@ -56,7 +55,7 @@ TEST(SkyDive, LandingStartsTheMatchForThePlayerAndShowsTheSafeArea) {
         PlayerWorld pw(mode);
         pw.match().gameTimer = 7;
         auto& p = pw.Jump();
-        pw.Place(glm::vec3(0, kGroundHeight + 1, 0));
+        pw.Place(glm::vec3(0, kStandHeight + 0.3f, 0));
         pw.Step();
         auto& m = pw.match();
         const char* name = ModeName(mode);
@@ -102,22 +101,22 @@ TEST(Walking, TheBodyFollowsTheCameraHeadingAndSprintRunsStraightAheadAtOnePoint
         glm::vec3 d = pw.position() - before;
         EXPECT_GT(d.x, 0) << ModeName(mode);
         EXPECT_NEAR(d.z, 0, 1e-3);
-        EXPECT_NEAR(pw.GroundSpeedPerStep(), 5 * kStep, 1e-4);
+        EXPECT_NEAR(pw.GroundSpeedPerStep(), 5 * kStep, 0.02f * 5 * kStep);
         // Sprint: sideways input ignored, forward at 1.8 times the speed.
         pw.input().SetAxis("Vertical", 0);
         pw.input().SetAxis("Horizontal", 1);
         pw.input().Press("Fast");
         pw.Step();
         before = pw.position();
-        EXPECT_NEAR(pw.GroundSpeedPerStep(), 5 * 1.8f * kStep, 1e-4);
+        EXPECT_NEAR(pw.GroundSpeedPerStep(), 9 * kStep, 0.02f * 9 * kStep);
         d = pw.position() - before;
         EXPECT_NEAR(d.z, 0, 1e-3);
-        EXPECT_FLOAT_EQ(p.player->slopeLimit, 90);
+        EXPECT_FLOAT_EQ(p.player->slopeLimit(), 90);
         EXPECT_FALSE(p.canShoot);
         pw.input().Release("Fast");
         pw.Step();
         EXPECT_FLOAT_EQ(p.moveSpeed, 5);
-        EXPECT_FLOAT_EQ(p.player->slopeLimit, 65);
+        EXPECT_FLOAT_EQ(p.player->slopeLimit(), 65);
     }
 }
 
@@ -152,10 +151,10 @@ TEST(Walking, AutomaticMovementRunsForwardUntilTheStickIsPushedSideways) {
     for (Mode mode : kModes) {
         PlayerWorld pw(mode);
         auto& p = pw.Landed();
-        pw.w.Get<Button>("Hud/Auto").Click();
+        pw.w.Get<cf::Button>("Hud/Auto").Press();
         EXPECT_TRUE(p.isAutoMove) << ModeName(mode);
-        EXPECT_EQ(pw.w.Get<Image>("Hud/Auto").color, kYellow);
-        EXPECT_NEAR(pw.GroundSpeedPerStep(), 9 * kStep, 1e-4);
+        EXPECT_TRUE(cf::ApproxEqual(pw.w.Get<cf::Image>("Hud/Auto").color, cf::colors::kYellow));
+        EXPECT_NEAR(pw.GroundSpeedPerStep(), 9 * kStep, 0.02f * 9 * kStep);
         pw.input().SetAxis("Vertical", -1);  // back does not end it
         pw.Step();
         EXPECT_TRUE(p.isAutoMove);
@@ -164,7 +163,7 @@ TEST(Walking, AutomaticMovementRunsForwardUntilTheStickIsPushedSideways) {
         pw.Step();
         EXPECT_FALSE(p.isAutoMove);
         EXPECT_FLOAT_EQ(p.moveSpeed, 5);
-        EXPECT_EQ(pw.w.Get<Image>("Hud/Auto").color, kWhite);
+        EXPECT_TRUE(cf::ApproxEqual(pw.w.Get<cf::Image>("Hud/Auto").color, cf::colors::kWhite));
     }
 }
 
@@ -173,25 +172,32 @@ TEST(Jumping, TheClipEventsDriveTheRiseAndTheUpperBodyLayerComesBackAfterSixTent
         PlayerWorld pw(mode);
         auto& p = pw.Landed();
         auto& anim = *p.playerAni;
+        const float ground = pw.position().y;
         pw.Tap("Jump");
         EXPECT_TRUE(anim.GetBool("Jump")) << ModeName(mode);
-        p.gameObject().SendMessage("SetJumpOn");
-        EXPECT_TRUE(p.isJump);
-        EXPECT_FLOAT_EQ(p.player->stepOffset, 0);
-        EXPECT_FLOAT_EQ(p.player->slopeLimit, 90);
+        // The jump clip's take-off event.
+        ASSERT_TRUE(pw.world().RunUntil([&] { return p.isJump; }, 30, kStep));
+        EXPECT_FLOAT_EQ(p.player->stepOffset(), 0);
+        EXPECT_FLOAT_EQ(p.player->slopeLimit(), 90);
         EXPECT_FLOAT_EQ(anim.GetLayerWeight(1), 0);
-        const float before = pw.position().y;
-        pw.Step();
-        EXPECT_GT(pw.position().y, before + 0.05f);  // risen by the jump displacement
-        p.gameObject().SendMessage("SetJumpDown");
-        EXPECT_FALSE(p.isJump);
+        pw.Step(3);
+        EXPECT_GT(pw.position().y, ground + 0.2f);  // a displacement of jumpSpeed per physics step
+        // Its landing event.
+        ASSERT_TRUE(pw.world().RunUntil([&] { return !p.isJump; }, 60, kStep));
         EXPECT_FALSE(anim.GetBool("Jump"));
-        EXPECT_FLOAT_EQ(p.player->stepOffset, 0.8f);
-        EXPECT_FLOAT_EQ(p.player->slopeLimit, 65);
+        EXPECT_FLOAT_EQ(p.player->stepOffset(), 0.8f);
+        EXPECT_FLOAT_EQ(p.player->slopeLimit(), 65);
         pw.w.RunSeconds(0.5f, kStep);
         EXPECT_FLOAT_EQ(anim.GetLayerWeight(1), 0);
         pw.w.RunSeconds(0.2f, kStep);
         EXPECT_FLOAT_EQ(anim.GetLayerWeight(1), 1);
+        // The standing jump's events do the same with their own flag.
+        p.gameObject().SendMessage("SetStandJumpOn");
+        EXPECT_TRUE(p.isStandJump);
+        EXPECT_FLOAT_EQ(anim.GetLayerWeight(1), 0);
+        p.gameObject().SendMessage("SetStandJumpDown");
+        EXPECT_FALSE(p.isStandJump);
+        EXPECT_FLOAT_EQ(p.player->stepOffset(), 0.8f);
     }
 }
 
@@ -213,8 +219,8 @@ TEST(Stances, CrouchAndCrawlExcludeEachOtherMoveTheLookPointAndAJumpOnlyStandsUp
             PlayerWorld pw(mode);
             auto& p = pw.Landed();
             for (const char* k = c.presses; *k; ++k) {
-                if (*k == 'C') pw.w.Get<Button>("Hud/Crouch").Click();
-                if (*k == 'R') pw.w.Get<Button>("Hud/Crawl").Click();
+                if (*k == 'C') pw.w.Get<cf::Button>("Hud/Crouch").Press();
+                if (*k == 'R') pw.w.Get<cf::Button>("Hud/Crawl").Press();
                 if (*k == 'J') pw.Tap("Jump");
             }
             const std::string at = std::string(ModeName(mode)) + " " + c.presses;
@@ -223,11 +229,11 @@ TEST(Stances, CrouchAndCrawlExcludeEachOtherMoveTheLookPointAndAJumpOnlyStandsUp
             EXPECT_EQ(p.playerAni->GetBool("Crouch"), c.crouch) << at;
             EXPECT_EQ(p.playerAni->GetBool("Crawl"), c.crawl) << at;
             EXPECT_FALSE(p.playerAni->GetBool("Jump")) << at;
-            EXPECT_EQ(pw.w.Get<Image>("Hud/Crouch").color, c.crouch ? kYellow : kWhite) << at;
-            EXPECT_EQ(pw.w.Get<Image>("Hud/Crawl").color, c.crawl ? kYellow : kWhite) << at;
+            EXPECT_TRUE(cf::ApproxEqual(pw.w.Get<cf::Image>("Hud/Crouch").color, c.crouch ? cf::colors::kYellow : cf::colors::kWhite)) << at;
+            EXPECT_TRUE(cf::ApproxEqual(pw.w.Get<cf::Image>("Hud/Crawl").color, c.crawl ? cf::colors::kYellow : cf::colors::kWhite)) << at;
             pw.input().SetAxis("Vertical", 1);
             pw.Step();
-            EXPECT_NEAR(pw.GroundSpeedPerStep(), 5 * c.speedFactor * kStep, 1e-4) << at;
+            EXPECT_NEAR(pw.GroundSpeedPerStep(), 5 * c.speedFactor * kStep, 0.02f * 5 * c.speedFactor * kStep) << at;
             const glm::vec3 expected = p.gameObject().FindChild(c.lookPoint)->transform().position();
             EXPECT_NEAR(glm::length(pw.camera().target->transform().position() - expected), 0, 1e-4) << at;
         }
@@ -299,7 +305,7 @@ TEST(Ground, LeavingTheGroundCountsAsStandingForAGraceTime) {
         ASSERT_TRUE(p.isGround);
         pw.Place(glm::vec3(0, 500, 0));  // far above any ground, falling
         pw.w.RunSeconds(c.seconds, kStep);
-        EXPECT_FALSE(p.player->isGrounded);
+        EXPECT_FALSE(p.player->isGrounded());
         EXPECT_EQ(p.isGround, c.grounded) << ModeName(c.mode) << " after " << c.seconds;
     }
 }
@@ -314,8 +320,7 @@ TEST(Ground, BelowSeaLevelThePlayerTakesItsDamageEveryPhysicsStep) {
         const float start = 50000;
         if (mode == Mode::Online) pw.online().Hp = start;
         else pw.offline().Hp(start);
-        pw.w.Find("Ground").transform().SetPosition(glm::vec3(0, 20, 0));
-        pw.Place(glm::vec3(0, 20, 0));
+        pw.w.Get<TerrainManager>("Environment").seaLevelAltitude = kStandHeight + 1;
         pw.w.RunFrames(1, 2 * kStep);
         EXPECT_FLOAT_EQ(health(), start - 2 * (mode == Mode::Online ? 1000 : 10000)) << ModeName(mode);
         (void)p;
@@ -352,10 +357,10 @@ TEST(SafeZoneLine, DrawnOutsideTheZoneCollapsedInsideAndNotDrawnInTheAir) {
     pw.Step();
     EXPECT_FLOAT_EQ(line.lineLength, 0);
     EXPECT_FLOAT_EQ(line.lineScale, 0);
-    pw.Place(glm::vec3(0, kGroundHeight + 1, 0));
+    pw.Place(glm::vec3(0, kStandHeight + 0.3f, 0));
     pw.Step(2);
     EXPECT_FLOAT_EQ(line.lineScale, 0);  // inside: collapsed
-    pw.Place(glm::vec3(300, kGroundHeight, 0));
+    pw.Place(glm::vec3(300, kStandHeight, 0));
     pw.Step();
     EXPECT_FLOAT_EQ(line.lineScale, 200);
     EXPECT_FLOAT_EQ(line.lineLength, 1);

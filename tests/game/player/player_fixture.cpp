@@ -8,10 +8,7 @@
 namespace game::test {
 
 PlayerWorld::PlayerWorld(Mode m, std::uint64_t seed) : w(seed), mode(m) {
-    RegisterGameTypes(w->content());
-    cf::RegisterNetworkTypes(w->content());
-    w->content().AddTemplate(kOnlinePlayer, PlayerTemplate("Role00", "PlayerMoveControl", true));
-    w->content().AddTemplate(kOfflinePlayer, PlayerTemplate("Role00Offline", "PlayerMoveControlOffline", false));
+    AddPlayerContent(w.world());
     const char* scene = mode == Mode::Online ? "MainScene" : "MainScene_Offline";
     w->content().AddScene(scene, MatchScene(mode));
     w->LoadSceneNow(scene);
@@ -41,11 +38,12 @@ PlayerCore& PlayerWorld::Jump() {
 PlayerCore& PlayerWorld::Landed() {
     Jump();
     cf::World::Scope scope(world());
-    Place(glm::vec3(0, kGroundHeight + 1, 0));
+    Place(glm::vec3(0, kStandHeight + 0.3f, 0));
     Step();
     if (match().isFly) throw std::runtime_error("the player did not land");
-    Place(glm::vec3(0, kGroundHeight, 0));
-    Step(3);
+    Place(glm::vec3(0, kStandHeight, 0));
+    Step(5);
+    if (!player_->player->isGrounded()) throw std::runtime_error("the player does not stand");
     return *player_;
 }
 

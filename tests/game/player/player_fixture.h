@@ -14,7 +14,7 @@
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
 #include "game/online/net.h"
-#include "game/ports/input.h"
+#include "engine/input/input.h"
 #include "game/types/game_types.h"
 #include "services/rooms/server.h"
 #include "tests/game/player/player_scene.h"
@@ -29,7 +29,8 @@ public:
     explicit PlayerWorld(Mode mode, std::uint64_t seed = 1);
 
     cf::World& world() { return w.world(); }
-    Joystick& input() { return Input(w.world()); }
+    // Inputs handed to the joystick kit at the next frame's start.
+    cf::QueuedSource& input() { return w->Service<cf::InputService>().direct(); }
     cf::Network& net() { return Net(w.world()); }
     MatchController& match();
     PlayerCamera& camera() { return w.Get<PlayerCamera>("MainCamera"); }
@@ -50,9 +51,7 @@ public:
     float GroundSpeedPerStep(int frames = 5);
     // A button tap between two frames.
     void Tap(const char* button) {
-        input().Press(button);
-        Step();
-        input().Release(button);
+        input().Tap(button);
         Step();
     }
 

@@ -1,6 +1,13 @@
 #include "tests/game/player/player_scene.h"
 
+#include "engine/anim/animator.h"
+#include "engine/core/content.h"
+#include "engine/network/network.h"
+#include "engine/physics/physics.h"
+#include "engine/presentation/presentation.h"
+#include "engine/render/display.h"
 #include "game/online/rpc_catalogue.h"
+#include "game/types/game_types.h"
 
 namespace game::test {
 
@@ -13,7 +20,8 @@ std::string PlayerTemplate(const std::string& name, const char* type, bool netwo
              "CrawlPos": {"ref": "CrawlPos"}, "ParachutePos": {"ref": "ParachutePos"},
              "weapons": [{"ref": "Body/Hand/Fists"}, {"ref": "Body/Hand/Pistol"}],
              "BackWapons": [{"ref": "Body/Back/Fists"}, {"ref": "Body/Back/Pistol"}]},
-            {"type": "CharacterController"}, {"type": "Animator"})" + views + R"(],
+            {"type": "CharacterController", "height": 2, "radius": 0.5, "stepOffset": 0.8, "slopeLimit": 65},
+            {"type": "Animator", "controller": "PlayerBody"})" + views + R"(],
         "children": [
             {"name": "Body", "children": [
                 {"name": "Hand", "children": [{"name": "Fists"}, {"name": "Pistol"}]},
@@ -33,7 +41,9 @@ std::string MatchScene(Mode mode) {
     const std::string view =
         online ? R"(, {"type": "NetworkView", "viewId": )" + std::to_string(rpc::kMatchControllerViewId) + "}" : "";
     return R"({"objects": [
-        {"name": "Ground", "layer": 15, "position": [0, 30, 0], "components": [{"type": "GroundPlane"}]},
+        {"name": "Ground", "layer": 15, "position": [0, 29.5, 0],
+         "components": [{"type": "BoxCollider", "size": [2000, 1, 2000]}]},
+        {"name": "Rock", "layer": 0, "position": [3000, 29.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
         {"name": "Environment", "components": [
             {"type": "TerrainManager", "seaLevelAltitude": 27}, {"type": "LODManager", "LodState": false}]},
         {"name": "MainCamera", "components": [{"type": "Camera"}, {"type": "PlayerCamera"}]},
@@ -62,6 +72,38 @@ std::string MatchScene(Mode mode) {
         {"name": "Match", "components": [)" + controller +
            R"("targetCamera": {"ref": "MainCamera"}, "playerPos": {"ref": "Plane/PlayerCreatPos"},
             "duQuan": {"ref": "Circle"}})" + view + R"(]}]})";
+}
+
+namespace {
+// The jump clip calls its take-off and landing events; the upper-body layer is the one a
+// jump fades out.
+constexpr const char* kPlayerBody = R"({
+    "parameters": [{"name": "IsGround", "type": "bool"}, {"name": "Jump", "type": "bool"},
+                   {"name": "Crouch", "type": "bool"}, {"name": "Crawl", "type": "bool"},
+                   {"name": "Summon", "type": "bool"}, {"name": "WeaponType_int", "type": "int"},
+                   {"name": "SummonType", "type": "int"}, {"name": "Speed", "type": "float"},
+                   {"name": "h", "type": "float"}, {"name": "v", "type": "float"}],
+    "clips": {"Jump": {"length": 0.5, "loop": false,
+                       "events": [{"time": 0.05, "function": "SetJumpOn"}, {"time": 0.4, "function": "SetJumpDown"}]}},
+    "layers": [
+        {"name": "Base", "weight": 1, "default": "Idle", "states": [
+            {"name": "Idle", "transitions": [{"to": "Jump", "duration": 0, "conditions": [{"param": "Jump", "mode": "if"}]}]},
+            {"name": "Jump", "clip": "Jump",
+             "transitions": [{"to": "Idle", "duration": 0, "conditions": [{"param": "Jump", "mode": "ifNot"}]}]}]},
+        {"name": "Upper", "weight": 1, "default": "Arms", "states": [{"name": "Arms"}]}]})";
+}  // namespace
+
+void AddPlayerContent(cf::World& world) {
+    cf::RegisterPresentationTypes(world);
+    cf::RegisterNetworkTypes(world.content());
+    cf::RegisterPhysicsTypes(world.content());
+    RegisterGameTypes(world.content());
+    world.Service<cf::AnimationService>().AddGraph("PlayerBody", kPlayerBody);
+    // Made before the first frame: a camera asks for it from inside the frame loop's walk
+    // over the services, and the walk must not see the list grow.
+    world.Service<cf::Display>();
+    world.content().AddTemplate(kOnlinePlayer, PlayerTemplate("Role00", "PlayerMoveControl", true));
+    world.content().AddTemplate(kOfflinePlayer, PlayerTemplate("Role00Offline", "PlayerMoveControlOffline", false));
 }
 
 }  // namespace game::test

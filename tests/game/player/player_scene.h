@@ -6,12 +6,16 @@
 
 #include <string>
 
+#include "engine/core/world.h"
+
 namespace game::test {
 
 enum class Mode { Online, Offline };
 inline const char* ModeName(Mode m) { return m == Mode::Online ? "online" : "offline"; }
 
-inline constexpr float kGroundHeight = 30;
+inline constexpr float kGroundHeight = 30;  // the top of the ground on layer 15
+inline constexpr float kStandHeight = 31;   // the body's centre standing on it
+inline constexpr float kRockX = 3000;       // a patch of ground on layer 0, as high
 inline constexpr float kExitHeight = 300;
 
 // The online player template's path: a name of the catalogue's player family.
@@ -20,5 +24,8 @@ inline constexpr const char* kOfflinePlayer = "PlayerPrefab/Role00Offline";
 
 std::string PlayerTemplate(const std::string& name, const char* type, bool networked);
 std::string MatchScene(Mode mode);
+// Registers the engine's and the game's types and adds both player templates with the
+// body's animator graph (its parameters, an upper-body layer and the jump clip's events).
+void AddPlayerContent(cf::World& world);
 
 }  // namespace game::test

@@ -9,67 +9,12 @@
 #include <thread>
 
 #include "tests/services/rooms/fixture/rooms_fixture.h"
+#include "tests/services/rooms/fixture/server_process.h"
 
 extern char** environ;
 
 namespace cf::test {
 namespace {
-
-class ServerProcess {
-public:
-    ServerProcess() {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string path = CF_ROOMS_SERVER_PATH;
-        std::vector<std::string> args = {path, "--address", "127.0.0.1", "--port", "0", "--log-level", "warn"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (rc != 0) {
-            close(out[0]);
-            throw std::runtime_error("cannot start " + path);
-        }
-        // The first stdout line names the bound port: "listening on 127.0.0.1:PORT".
-        std::string line;
-        char c;
-        while (line.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) line += c;
-        close(out[0]);
-        auto colon = line.rfind(':');
-        if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) throw std::runtime_error("no port line: " + line);
-        port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    uint16_t port() const { return port_; }
-    // Sends `signal` and waits (bounded) for the exit; the exit status, or -1 on a time-out.
-    int StopWith(int signal) {
-        kill(pid_, signal);
-        for (int i = 0; i < 500; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = 0;
-    uint16_t port_ = 0;
-};
 
 bool PumpUntil(std::initializer_list<Probe*> probes, const std::function<bool()>& done, int max_ms = 5000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(max_ms);
@@ -84,7 +29,7 @@ bool PumpUntil(std::initializer_list<Probe*> probes, const std::function<bool()>
 TEST(RoomServerProcess, ServesARoomAndStopsCleanlyOnASignal) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
-        ServerProcess server;
+        ServerProcess server(CF_ROOMS_SERVER_PATH, {"--log-level", "warn"});
         Probe ann("Ann");
         Probe bob("Bob");
         // The shipped table: the game's, with its player templates.

@@ -1,6 +1,8 @@
-// libFuzzer target: the packet parser in both directions and the call check behind it.
+// libFuzzer target: the packet parser in both directions and the call check behind it,
+// with the receiver table the server runs with.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "services/rooms/protocol/call_policy.h"
@@ -10,6 +12,13 @@ using namespace cf::rooms;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const CallPolicy policy = DefaultCallPolicy();
+    static const std::vector<std::string> carriers = [] {
+        std::vector<std::string> out;
+        for (const auto& r : policy.Receivers()) {
+            if (out.empty() || out.back() != r.carrier) out.emplace_back(r.carrier);
+        }
+        return out;
+    }();
     std::span<const uint8_t> bytes(data, size);
     wire::Error error;
     std::vector<uint8_t> again;
@@ -19,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         bool packed = std::visit([&](const auto& m) { return wire::Encode(m, again, error); }, to_server);
         if (!packed || again.size() != size || !std::equal(again.begin(), again.end(), data)) __builtin_trap();
         if (const auto* call = std::get_if<wire::Call>(&to_server)) {
-            for (const char* carrier : {"player", "bot", "helmet", "match_controller"}) {
+            for (const std::string& carrier : carriers) {
                 CallSubject subject{.carrier = carrier, .sender = 2, .view_owner = 2, .view_controller = 2, .master = 1, .replayed = false, .sender_in_room = true};
                 (void)policy.Check(subject, call->method, call->args);
             }

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/content.h"
+#include "engine/math/rotation.h"
+#include "engine/presentation/presentation.h"
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/render_service.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_world.h"
+
+namespace cf::test {
+namespace {
+
+class Seen : public Component {
+public:
+    std::vector<std::string> events;
+    void OnBecameVisible() { events.push_back("visible"); }
+    void OnBecameInvisible() { events.push_back("invisible"); }
+};
+
+class Effect : public Component {
+public:
+    std::vector<std::string> events;
+    RenderTexture* source = nullptr;
+    RenderTexture* destination = nullptr;
+    void OnPreRender() { events.push_back("pre"); }
+    void OnPostRender() { events.push_back("post"); }
+    void OnRenderImage(RenderTexture& src, RenderTexture& dst) {
+        events.push_back("image");
+        source = &src;
+        destination = &dst;
+    }
+};
+
+class Rendering : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterPresentationTypes(w.world());
+        w.Register<Seen, Effect>();
+        w->Service<Display>().SetResolution(1000, 500, true);
+    }
+    RenderService& render() { return w->Service<RenderService>(); }
+    TestWorld w;
+};
+
+TEST_F(Rendering, RendererHearsWhenTheOnlyCameraTurnsAwayAndBack) {
+    w.Load(R"({"objects": [{"name": "Eye", "components": [{"type": "Camera"}]},
+                           {"name": "Box", "position": [0, 0, 20], "components": [{"type": "MeshRenderer"}, {"type": "Seen"}]}]})");
+    auto& seen = w.Get<Seen>("Box");
+    w.RunFrames(1);
+    EXPECT_TRUE(w.Get<MeshRenderer>("Box").isVisible());
+    w.Find("Eye").transform().SetRotation(Euler(0, 180, 0));
+    w.RunFrames(2);
+    w.Find("Eye").transform().SetRotation(Euler(0, 0, 0));
+    w.RunFrames(1);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"visible", "invisible", "visible"}));
+    w.Get<MeshRenderer>("Box").SetEnabled(false);
+    EXPECT_EQ(seen.events.back(), "invisible");
+    EXPECT_FALSE(w.Get<MeshRenderer>("Box").isVisible());
+}
+
+TEST_F(Rendering, LayerCullDistanceHidesWhatLiesBeyondIt) {
+    const struct {
+        float distance;  // for layer 9; 0 means the far plane
+        bool spherical;
+        float z;
+        bool visible;
+    } cases[] = {{0, false, 60, true},  {50, false, 60, false}, {50, false, 45, true},
+                 {50, true, 45, true},  {50, true, 60, false},  {70, false, 60, true}};
+    for (const auto& c : cases) {
+        TestWorld t;
+        RegisterPresentationTypes(t.world());
+        t.Load(R"({"objects": [{"name": "Eye", "components": [{"type": "Camera"}]},
+                               {"name": "Tree", "layer": 9, "components": [{"type": "MeshRenderer"}]}]})");
+        t.Find("Tree").transform().SetPosition(Vec3(0, 0, c.z));
+        auto& cam = t.Get<Camera>("Eye");
+        std::array<float, 32> d{};
+        d[9] = c.distance;
+        cam.SetLayerCullDistances(d);
+        cam.layerCullSpherical = c.spherical;
+        d[9] = 1;  // the camera keeps what it was handed
+        t.RunFrames(1);
+        EXPECT_EQ(t.Get<MeshRenderer>("Tree").isVisible(), c.visible)
+            << "distance " << c.distance << (c.spherical ? " spherical" : " planar") << " at z " << c.z;
+    }
+}
+
+TEST_F(Rendering, CullingMaskAndDisabledCamerasSeeNothing) {
+    w.Load(R"({"objects": [{"name": "Eye", "components": [{"type": "Camera", "cullingMask": 1}]},
+                           {"name": "Item", "layer": 8, "position": [0, 0, 5], "components": [{"type": "MeshRenderer"}]},
+                           {"name": "Rock", "position": [0, 0, 5], "components": [{"type": "MeshRenderer"}]}]})");
+    w.RunFrames(1);
+    EXPECT_FALSE(w.Get<MeshRenderer>("Item").isVisible());
+    EXPECT_TRUE(w.Get<MeshRenderer>("Rock").isVisible());
+    w.Get<Camera>("Eye").SetEnabled(false);
+    w.RunFrames(1);
+    EXPECT_FALSE(w.Get<MeshRenderer>("Rock").isVisible());
+}
+
+TEST_F(Rendering, ScreenPointsAndRaysAgreeWithTheProjection) {
+    w.Load(R"({"objects": [{"name": "Main", "tag": "MainCamera", "position": [0, 2, 0],
+                            "components": [{"type": "Camera", "fieldOfView": 60}]},
+                           {"name": "Map", "position": [0, 250, 0], "rotation": [90, 0, 0],
+                            "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 300}]}]})");
+    Camera* main = Camera::Main(w.world());
+    ASSERT_EQ(main, &w.Get<Camera>("Main"));
+    const Vec3 centre = main->WorldToScreenPoint(Vec3(0, 2, 10));
+    EXPECT_NEAR(centre.x, 500, 1e-3);
+    EXPECT_NEAR(centre.y, 250, 1e-3);
+    EXPECT_NEAR(centre.z, 10, 1e-4);
+    const Vec3 p(3, 4, 25);
+    const Vec3 s = main->WorldToScreenPoint(p);
+    const Ray ray = main->ScreenPointToRay(s);
+    const Vec3 back = ray.GetPoint(glm::length(p - ray.origin));
+    EXPECT_NEAR(glm::length(back - p), 0, 1e-3);
+    EXPECT_NEAR(glm::length(main->ScreenToWorldPoint(s) - p), 0, 1e-3);
+    // The map camera looks straight down: screen up is world +z.
+    const Vec3 m = w.Get<Camera>("Map").WorldToScreenPoint(Vec3(0, 0, 150));
+    EXPECT_NEAR(m.x, 500, 1e-3);
+    EXPECT_NEAR(m.y, 375, 1e-3);
+    EXPECT_NEAR(m.z, 250, 1e-3);
+}
+
+TEST_F(Rendering, SharedMaterialsAreCommonAndTheRendererCopyIsItsOwn) {
+    auto shared = std::make_shared<Material>(render().FindShader("Standard"), "Line");
+    render().AddMaterial("Line", shared);
+    w.Load(R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "materials": ["Line"]}]},
+                           {"name": "B", "components": [{"type": "MeshRenderer", "materials": ["Line"]}]}]})");
+    auto& a = w.Get<MeshRenderer>("A");
+    auto& b = w.Get<MeshRenderer>("B");
+    EXPECT_EQ(a.sharedMaterial(), b.sharedMaterial());
+    auto own = a.material();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(a.material(), own) << "one copy, made once";
+    own->SetMainTextureScale(Vec2(1, 0.5f));
+    own->SetMainTextureOffset(Vec2(0, -0.01f));
+    EXPECT_EQ(own->mainTextureScale(), Vec2(1, 0.5f));
+    EXPECT_EQ(own->mainTextureOffset(), Vec2(0, -0.01f));
+    EXPECT_EQ(shared->mainTextureScale(), Vec2(1, 1));
+    EXPECT_EQ(b.sharedMaterial()->mainTextureOffset(), Vec2(0, 0));
+    EXPECT_EQ(render().FindShader("Tarn/ImageEffect/Occlusion"), nullptr);
+    EXPECT_THROW(w.Load(R"({"objects": [{"name": "C", "components": [{"type": "MeshRenderer", "materials": ["Nope"]}]}]})"),
+                 LoadError);
+}
+
+TEST_F(Rendering, CameraStepsRunAroundItsDrawAndTheEffectPassGetsAPooledSource) {
+    w.Load(R"({"objects": [{"name": "Main", "components": [{"type": "Camera"}, {"type": "Effect"}]},
+                           {"name": "Helper", "active": true, "components": [{"type": "Camera", "targetTexture": "depth",
+                             "targetWidth": 64, "targetHeight": 32, "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 0]}]}]})");
+    w.Get<Camera>("Helper").SetEnabled(false);
+    auto& fx = w.Get<Effect>("Main");
+    w.RunFrames(2);
+    EXPECT_EQ(fx.events, (std::vector<std::string>{"pre", "post", "image", "pre", "post", "image"}));
+    ASSERT_TRUE(fx.source && fx.destination);
+    EXPECT_TRUE(fx.source->temporary());
+    EXPECT_EQ(fx.source->width(), 1000);
+    EXPECT_EQ(render().temporariesMade(), 1u) << "the pool hands the same texture out every frame";
+    EXPECT_EQ(render().temporariesInUse(), 0u);
+    // A disabled camera draws only when asked, here with a replacement shader that is not there.
+    auto& helper = w.Get<Camera>("Helper");
+    const auto before = helper.target()->renderCount();
+    helper.RenderWithShader(render().FindShader("Hidden/Camera-DepthNormalTexture"), "");
+    helper.RenderWithShader(nullptr, "");
+    EXPECT_EQ(helper.target()->renderCount(), before + 2);
+    EXPECT_EQ(render().records().back().shader, "");
+    EXPECT_EQ(helper.target()->ReadPixels().GetPixel(3, 3).a, 0) << "an empty view clears to transparent black";
+}
+
+TEST_F(Rendering, TopDownPictureShowsGroundAndMarkersAndSavesAsPng) {
+    render().SetGround({[](float x, float, float& h) {
+                            h = x < 0 ? -5.0f : 50.0f;
+                            return true;
+                        },
+                        0, 100, 0, 0});
+    w.Load(R"({"objects": [{"name": "Map", "position": [0, 250, 0], "rotation": [90, 0, 0],
+                            "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 100,
+                                           "targetTexture": "minimap", "targetWidth": 64, "targetHeight": 64,
+                                           "clearFlags": "SolidColor"}]},
+                           {"name": "Me", "position": [50, 0, 50], "components": [{"type": "MapMarker", "color": "#FF0000", "size": 6}]}]})");
+    w.RunFrames(1);
+    RenderTexture* rt = w.Get<Camera>("Map").target();
+    ASSERT_TRUE(rt);
+    const Texture2D& px = rt->ReadPixels();
+    const Color water = px.GetPixel(5, 32), land = px.GetPixel(58, 32), marker = px.GetPixel(48, 48);
+    EXPECT_GT(water.b, water.g);
+    EXPECT_GT(land.g, land.b);
+    EXPECT_EQ(marker.r, 1.0f);
+    EXPECT_EQ(marker.g, 0.0f);
+    TempDir dir;
+    ASSERT_TRUE(rt->SavePNG(dir / "map.png"));
+    std::ifstream in(dir / "map.png", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto back = Texture2D::FromPNG(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixels(), px.pixels());
+}
+
+TEST(Textures, BilinearSamplingUsesTexelCentresAndClampsAtTheEdges) {
+    Texture2D t(2, 1);
+    t.SetPixel(0, 0, {0, 0, 0, 1});
+    t.SetPixel(1, 0, {1, 0, 0, 1});
+    const struct {
+        float u;
+        float red;
+    } cases[] = {{0.0f, 0}, {0.25f, 0}, {0.5f, 0.5f}, {0.75f, 1}, {1.0f, 1}, {-3.0f, 0}, {7.0f, 1}};
+    for (const auto& c : cases) EXPECT_NEAR(t.GetPixelBilinear(c.u, 0.5f).r, c.red, 1e-6) << "u " << c.u;
+    const auto png = t.EncodeToPNG();
+    EXPECT_TRUE(HasPngSignature(png));
+    auto back = Texture2D::FromPNG(png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixels(), t.pixels());
+    std::string error;
+    const std::vector<std::uint8_t> junk = {1, 2, 3};
+    EXPECT_FALSE(Texture2D::FromPNG(junk, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(RenderTables, SpriteAndMaterialTablesFailNamingTheEntry) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "sprites");
+    World::Options o;
+    o.dataDir = dir.path();
+    std::ofstream(dir / "sprites" / "hud.json") << R"({"Icon": {"size": [64, 64], "pivot": [0.5, 0.5]}})";
+    {
+        World w(o);
+        auto s = w.Service<RenderService>().FindSprite("Icon");
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->rect, Vec4(0, 0, 64, 64));
+    }
+    std::ofstream(dir / "sprites" / "more.json") << R"({"Bad": {"pivot": [0, 0]}})";
+    World w(o);
+    try {
+        w.Service<RenderService>().FindSprite("Icon");
+        ADD_FAILURE() << "a sprite without a size was accepted";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("more.json: sprite \"Bad\""), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace cf::test
