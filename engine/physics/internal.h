@@ -50,6 +50,7 @@ struct Part {
     std::vector<btVector3> meshVertices;
     std::vector<int> meshIndices;
     std::shared_ptr<const HeightGrid> heights;
+    float heightMin = 0, heightMax = 0;  // of the height grid
 
     std::unique_ptr<Entry> entry;  // standalone only
     Body* body = nullptr;          // when a child of a body's compound

@@ -232,7 +232,10 @@ void PhysicsWorld::Place(Collider& c) {
     }
     std::string why;
     p.valid = BuildShape(p, AbsScale(c.transform()), why);
-    if (!p.valid)
+    // A terrain built in code gets its heights just after it is added.
+    const bool awaitingHeights = c.shape() == ColliderShape::Terrain && static_cast<TerrainCollider&>(c).source_.empty() &&
+                                 !static_cast<TerrainCollider&>(c).heights_;
+    if (!p.valid && !awaitingHeights)
         world_.Log("physics").warn("{}: the {} collides with nothing: {}", c.gameObject().path(), c.type().name, why);
     c.part_ = &p;
     impl_->parts.push_back(std::move(owned));
@@ -259,6 +262,7 @@ void PhysicsWorld::Remove(Collider& c, bool silent) {
 void PhysicsWorld::Reshape(Collider& c) {
     Part* p = c.part_;
     if (!p) return;
+    if (c.shape() == ColliderShape::Character) static_cast<CharacterController&>(c).sinceRecover_ = 255;
     impl_->Detach(*p);
     std::string why;
     const bool was = p->valid;

@@ -5,10 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/content.h"
-#include "engine/nav/nav_agent.h"
-#include "engine/nav/nav_bake.h"
-#include "engine/nav/navigation.h"
-#include "engine/nav/scene_geometry.h"
+#include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_world.h"
@@ -245,6 +242,25 @@ TEST_F(NavCacheTest, GameComponentsOfTheSceneDoNotChangeItsGeometry) {
     const auto got = SceneGeometry(dir.path(), "Arena");
     EXPECT_EQ(got.vertices, expected.vertices);
     EXPECT_EQ(got.indices, expected.indices);
+}
+
+TEST(NavBake, TheMeshIsTheSameForAnyNumberOfThreads) {
+    World world;
+    RegisterPhysicsTypes(world.content());
+    world.AddSceneText(kArena);
+    const auto geometry = Physics(world).CollectStaticGeometry();
+    NavBakeSettings settings;
+    settings.tileSize = 16;  // many tiles
+    const auto one = SerializeNavMesh(BakeNavMesh(geometry, settings, {}, 1));
+    int calls = 0, last = 0;
+    const auto three = SerializeNavMesh(BakeNavMesh(geometry, settings, [&](int done, int total) {
+        ++calls;
+        EXPECT_EQ(done, last + 1);  // one report at a time, in order
+        last = done;
+        EXPECT_LE(done, total);
+    }, 3));
+    EXPECT_EQ(one, three);
+    EXPECT_GT(calls, 8);
 }
 
 TEST(NavMeshFile, DamagedBytesAreRefusedWithAReason) {
