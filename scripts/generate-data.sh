@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Regenerates the generated part of data/ when it is missing or stale: the world first, then
-# the scenes and templates made from it.
+# the scenes and templates made from it, then the navigation meshes baked from the scenes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build/release}
-if [ -x "$root/$build/tools/circlefall-mapgen" ]; then
-  "$root/$build/tools/circlefall-mapgen" --data "$root/data" --if-stale
+tools="$root/$build/tools"
+if [ -x "$tools/circlefall-mapgen" ]; then
+  "$tools/circlefall-mapgen" --data "$root/data" --if-stale
 fi
-if [ -x "$root/$build/tools/circlefall-scenegen" ]; then
-  "$root/$build/tools/circlefall-scenegen" --data "$root/data"
+if [ -x "$tools/circlefall-scenegen" ]; then
+  "$tools/circlefall-scenegen" --data "$root/data"
+fi
+if [ -x "$tools/circlefall-navbake" ]; then
+  "$tools/circlefall-navbake" --data "$root/data" --if-stale
 fi

@@ -13,6 +13,7 @@
 
 #include "engine/core/content.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav.h"
 #include "engine/network/network.h"
 #include "engine/physics/physics.h"
 #include "engine/terrain/terrain.h"
@@ -33,27 +34,13 @@ fs::path dataDir() {
     return env && *env ? fs::path(env) : fs::path(CF_SOURCE_DATA_DIR);
 }
 
-// Every component type the engine and the game register so far. The game's stand-ins for
-// engine types share their names; the engine's, registered last, are the ones the files name.
+// Every component type the engine and the game register so far.
 void RegisterAllTypes(World& w) {
     game::RegisterGameTypes(w.content());
     cf::RegisterNetworkTypes(w.content());
     cf::RegisterPhysicsTypes(w.content());
+    cf::RegisterNavTypes(w.content());
     cf::RegisterPresentationTypes(w);
-}
-
-// The terrain collider reads the generated terrain through the world's height-grid source.
-std::shared_ptr<const cf::HeightGrid> ReadHeights(const std::string& path) {
-    const cf::Terrain t = cf::loadTerrain(dataDir() / path);
-    auto g = std::make_shared<cf::HeightGrid>();
-    g->resolutionX = t.heights.resolutionX();
-    g->resolutionZ = t.heights.resolutionZ();
-    g->sizeX = t.heights.sizeX();
-    g->sizeZ = t.heights.sizeZ();
-    g->minX = t.heights.minX();
-    g->minZ = t.heights.minZ();
-    g->heights = t.heights.heightsInMetres();
-    return g;
 }
 
 std::unique_ptr<World> MakeWorld() {
@@ -62,7 +49,6 @@ std::unique_ptr<World> MakeWorld() {
     auto w = std::make_unique<World>(o);
     w->CaptureLog(true);
     RegisterAllTypes(*w);
-    w->Service<cf::PhysicsWorld>().SetHeightGridSource(ReadHeights);
     std::vector<std::string> order(sg::kBuildOrder.begin(), sg::kBuildOrder.end());
     w->SetSceneList(order);
     return w;
@@ -245,6 +231,39 @@ TEST(MatchScenes, DrawnSafeZoneCandidatesAreOpenGroundOnTheWaterMark) {
             EXPECT_EQ(hit.gameObject()->name(), "Terrain") << scene << ": candidate " << i << " lies under " << hit.gameObject()->path();
             EXPECT_NEAR(hit.point.y, p.y, 0.5f) << scene << ": candidate " << i;
             EXPECT_TRUE(cf::isOpaqueBlack(terrain.splat.sample(hit.textureCoord))) << scene << ": candidate " << i;
+        }
+    }
+}
+
+// Bots walk between these points and paratroopers land on them: each lies on the scene's
+// navigation mesh (baked on first use when the cache is missing or stale).
+TEST(Scenes, EveryBotPointLiesOnTheNavigationMesh) {
+    struct Case {
+        const char* scene;
+        std::vector<const char*> groups;  // every empty leaf below these is a point
+    } cases[] = {{"WaitScene", {"WaitEnemyCreatPos"}},
+                 {"WaitScene_Offline", {"WaitEnemyCreatPos", "Paths"}},
+                 {"MainScene", {"AIPath", "EnemyCreatTriggers", "DownMovePos"}},
+                 {"MainScene_Offline", {"EnemyCreatTriggersOffline", "DownMovePos"}}};
+    for (const auto& c : cases) {
+        auto w = MakeWorld();
+        Load(*w, c.scene);
+        auto& nav = cf::Nav(*w);
+        ASSERT_TRUE(nav.Ready()) << c.scene;
+        for (const char* group : c.groups) {
+            GameObject* root = w->Find(group);
+            ASSERT_NE(root, nullptr) << c.scene << ": " << group;
+            std::size_t points = 0;
+            root->Walk([&](GameObject& o) {
+                if (o.childCount() != 0) return;
+                ++points;
+                const glm::vec3 p = o.transform().position();
+                auto on = nav.SamplePosition(p, 2.0f);
+                ASSERT_TRUE(on.has_value()) << c.scene << ": " << o.path() << " is off the mesh";
+                EXPECT_LT(glm::length(glm::vec2(on->x - p.x, on->z - p.z)), 1.0f) << c.scene << ": " << o.path();
+                EXPECT_LT(std::abs(on->y - p.y), 1.5f) << c.scene << ": " << o.path();
+            });
+            EXPECT_GT(points, 0u) << c.scene << ": " << group;
         }
     }
 }

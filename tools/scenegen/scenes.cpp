@@ -219,7 +219,11 @@ private:
                                                                     {"center", Vector({0, z.height / 2, 0})},
                                                                     {"radius", z.radius},
                                                                     {"height", z.height + 2 * z.radius}}));
-            zone.Add(PointGroup("Path", "PathPoint", z.pathPoints, z.position));
+            // The path sits on the zone itself; its points are kept relative to the zone.
+            Node path("Path");
+            for (std::size_t i = 0; i < z.pathPoints.size(); ++i)
+                path.Add(Node(Numbered("PathPoint", static_cast<int>(i), 2)).At(z.pathPoints[i] - z.position));
+            zone.Add(std::move(path));
             all.Add(std::move(zone));
         }
         return all;

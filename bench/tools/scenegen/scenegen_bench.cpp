@@ -12,7 +12,6 @@
 #include "engine/network/network.h"
 #include "engine/physics/physics.h"
 #include "engine/presentation/presentation.h"
-#include "engine/terrain/terrain.h"
 #include "game/types/game_types.h"
 #include "tools/scenegen/output.h"
 
@@ -48,19 +47,6 @@ void BM_GenerateContent(benchmark::State& state) {
     state.counters["bytes_total"] = total;
 }
 
-std::shared_ptr<const cf::HeightGrid> ReadHeights(const std::string& path) {
-    const cf::Terrain t = cf::loadTerrain(dataDir() / path);
-    auto g = std::make_shared<cf::HeightGrid>();
-    g->resolutionX = t.heights.resolutionX();
-    g->resolutionZ = t.heights.resolutionZ();
-    g->sizeX = t.heights.sizeX();
-    g->sizeZ = t.heights.sizeZ();
-    g->minX = t.heights.minX();
-    g->minZ = t.heights.minZ();
-    g->heights = t.heights.heightsInMetres();
-    return g;
-}
-
 void BM_LoadScene(benchmark::State& state, const char* scene) {
     std::size_t objects = 0;
     for (auto _ : state) {
@@ -73,7 +59,6 @@ void BM_LoadScene(benchmark::State& state, const char* scene) {
         cf::RegisterNetworkTypes(w.content());
         cf::RegisterPhysicsTypes(w.content());
         cf::RegisterPresentationTypes(w);
-        w.Service<cf::PhysicsWorld>().SetHeightGridSource(ReadHeights);
         w.SetSceneList({scene});
         w.LoadSceneNow(scene);
         w.Frame(1.0f / 30.0f);
