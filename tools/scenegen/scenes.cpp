@@ -1,5 +1,6 @@
 #include "tools/scenegen/scenes.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -19,7 +20,7 @@ const std::initializer_list<std::string_view> kMatchServices = {"GameLanguageCon
 
 class SceneBuilder {
 public:
-    explicit SceneBuilder(const Inputs& in) : w_(in.world), m_(in.world.match) {}
+    explicit SceneBuilder(const Inputs& in) : in_(in), w_(in.world), m_(in.world.match) {}
 
     std::vector<Node> StartScene() { return StartUpObjects(); }
 
@@ -46,7 +47,7 @@ public:
                        {"waitEnemyCreatPos", ChildRefs(waiting, "WaitEnemyCreatPos")},
                        {"targetCamera", Ref("TargetCamera")},
                        {"aliveCount", kAliveCount}};
-        s.push_back(Controller(online, online ? kWaitingControllerViewId : 0, std::move(fields)));
+        s.push_back(Controller(online, online ? kWaitingControllerViewId : 0, "waitMusic", std::move(fields)));
         if (!online) s.push_back(OfflinePlane());
         Append(s, Route());
         Append(s, Services(kMatchServices));
@@ -68,7 +69,7 @@ public:
                        {"aliveCount", kAliveCount}};
         // Offline the exit point is the scene plane's; online the plane sets it when it flies.
         if (!online) fields["playerPos"] = Ref("Plane/PlayerCreatPos");
-        s.push_back(Controller(online, online ? kMatchControllerViewId : 0, std::move(fields)));
+        s.push_back(Controller(online, online ? kMatchControllerViewId : 0, "matchMusic", std::move(fields)));
         if (!online) {
             // The route and the plane exist in both offline scenes.
             s.push_back(OfflinePlane());
@@ -96,9 +97,12 @@ private:
         for (auto& n : more) s.push_back(std::move(n));
     }
 
-    // A looping source (music, alarm, engine). Its clip is set once the sound kit reads the
-    // project's clip table; until then a source names none.
-    static Json Looping() { return Component("AudioSource", {{"loop", true}}); }
+    // A looping source (music, alarm, engine) playing the clip the clip table gives it.
+    Json Looping(const std::string& source) const {
+        auto it = in_.sourceClips.find(source);
+        if (it == in_.sourceClips.end()) throw std::runtime_error("clips.json: no clip for the source \"" + source + "\"");
+        return Component("AudioSource", {{"clip", it->second}, {"loop", true}});
+    }
 
     // The clip holder plays its clips through a source on its own object.
     static void Sourced(std::vector<Node>& s, std::string_view name) {
@@ -119,13 +123,13 @@ private:
     }
 
     // The match controller with its music and its hidden poison alarm; online with its scene view.
-    Node Controller(bool online, int viewId, Json fields) const {
+    Node Controller(bool online, int viewId, const std::string& music, Json fields) const {
         Node c(std::string(online ? kOnlineControllerName : kOfflineControllerName));
-        c.With(Looping());
+        c.With(Looping(music));
         if (online)
             c.With(Component("NetworkView", {{"viewId", viewId}, {"observePosition", false}, {"observeRotation", false}}));
         c.With(Component(online ? "OnlineControlSyem" : "OfflineMatchController", std::move(fields)));
-        c.Add(std::move(Node("PoisonAlarm").Hidden().With(Looping())));
+        c.Add(std::move(Node("PoisonAlarm").Hidden().With(Looping("poisonAlarm"))));
         return c;
     }
 
@@ -142,7 +146,7 @@ private:
         Node plane("Plane");
         plane.Tag("Plane").At(m_.planeRoutes.left.front());
         plane.With(Component("BoxCollider", {{"isTrigger", true}, {"size", Vector({24, 6, 30})}}));
-        plane.With(Looping());
+        plane.With(Looping("planeEngine"));
         plane.Add(Node("Propeller").At(Vec3(0, 0, 14)));
         plane.Add(Node("PlayerCreatPos").At(Vec3(0, -5, 0)));
         return plane;
@@ -248,6 +252,7 @@ private:
         s.push_back(ItemSpawns(m_.itemSpawns));
     }
 
+    const Inputs& in_;
     const mapgen::World& w_;
     const mapgen::Match& m_;
 };
@@ -257,6 +262,16 @@ private:
 Inputs ReadInputs(const std::filesystem::path& dataDir) {
     Inputs in;
     in.world = mapgen::readWorld(dataDir / "world");
+    const auto clipsFile = dataDir / "clips.json";
+    std::ifstream file(clipsFile, std::ios::binary);
+    if (!file) throw std::runtime_error(clipsFile.string() + ": cannot be read");
+    const nlohmann::json clips = nlohmann::json::parse(file, nullptr, false);
+    if (clips.is_discarded() || !clips.contains("sources") || !clips["sources"].is_object())
+        throw std::runtime_error(clipsFile.string() + ": needs a \"sources\" object of source name to clip name");
+    for (const auto& [source, clip] : clips["sources"].items()) {
+        if (!clip.is_string()) throw std::runtime_error(clipsFile.string() + ": sources." + source + " is not a clip name");
+        in.sourceClips[source] = clip.get<std::string>();
+    }
     return in;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The eight scenes of the build order, made from the generated world.
 #include <filesystem>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "tools/mapgen/world.h"
@@ -8,11 +10,13 @@
 
 namespace cf::scenegen {
 
-// What the scenes are made from.
+// What the scenes are made from: the generated world and the clip table's clip of each sound
+// source that is not on the clip holder (music, alarm, engines).
 struct Inputs {
     mapgen::World world;
+    std::map<std::string, std::string, std::less<>> sourceClips;
 };
-// Reads DATA/world; throws std::runtime_error naming the file and entry.
+// Reads DATA/world and DATA/clips.json; throws std::runtime_error naming the file and entry.
 Inputs ReadInputs(const std::filesystem::path& dataDir);
 
 // The scene file of one scene of the build order; throws std::invalid_argument for another name.
