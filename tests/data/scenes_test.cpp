@@ -18,6 +18,9 @@
 #include "engine/physics/physics.h"
 #include "engine/terrain/terrain.h"
 #include "engine/presentation/presentation.h"
+#include "game/core/world_environment.h"
+#include "game/match/match_controller.h"
+#include "game/player/player_move_control_offline.h"
 #include "game/types/game_types.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/output.h"
@@ -287,6 +290,36 @@ TEST(PlayerTemplates, BodiesStandOnTheGroundWhereTheyArePut) {
             EXPECT_FLOAT_EQ(body->slopeLimit(), 65.0f);
         }
     }
+}
+
+// The offline match as the player meets it: the jump from the scene plane creates the
+// chosen character at the exit point, the body falls onto the island and the match begins.
+TEST(MatchScenes, OfflinePlayerJumpsFromThePlaneAndLandsOnTheIsland) {
+    auto w = MakeWorld();
+    World::Scope scope(*w);
+    Load(*w, "MainScene_Offline");
+    w->RunFrames(2, 1.0f / 30.0f);
+    auto* match = game::OfflineMatchController::Instance();
+    ASSERT_NE(match, nullptr);
+    // The plane has flown in over the island with the quality switch in its flight setting
+    // (the flight itself is not part of this test).
+    w->Find("Plane")->transform().SetPosition({0, 400, 0});
+    ASSERT_NE(game::LODManager::Instance(), nullptr);
+    game::LODManager::Instance()->CloseLOD();
+    match->StopMenu();
+    auto* player = game::PlayerMoveControlOffline::Instance();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(match->isFly);
+    EXPECT_EQ(w->FindAllWithTag("LookPos").size(), 1u);
+    ASSERT_TRUE(w->RunUntil([&] { return !match->isFly; }, 30 * 60, 1.0f / 30.0f))
+        << "no landing in a minute; the body is at y " << player->transform().position().y;
+    EXPECT_TRUE(match->isBegin);
+    EXPECT_TRUE(w->Find("SafeArea")->child(0)->activeSelf());  // the marker shows at the landing
+    const glm::vec3 at = player->transform().position();
+    cf::RaycastHit ground;
+    ASSERT_TRUE(w->Service<cf::PhysicsWorld>().Raycast(at + glm::vec3(0, 1, 0), {0, -1, 0}, &ground, 10));
+    EXPECT_EQ(ground.gameObject()->layer(), 15) << ground.gameObject()->path();
+    EXPECT_GT(at.y, 27.0f);
 }
 
 struct Variant {
