@@ -18,10 +18,12 @@
 #include "engine/core/content.h"
 #include "engine/core/snapshot.h"
 #include "engine/accounts/accounts.h"
+#include "engine/all/engine.h"
 #include "engine/core/world.h"
 #include "engine/network/network.h"
 #include "engine/process/child_process.h"
 #include "game/online/rpc_catalogue.h"
+#include "game/types/game_types.h"
 #include "engine/settings/stored_settings.h"
 
 namespace cf::app {
@@ -162,6 +164,8 @@ int Run(const Options& o) {
         world.SetLogLevel(s.substr(0, eq), *ParseLevel(s.substr(eq + 1)));
     }
     auto& log = world.Log("app");
+    RegisterEngineTypes(world);
+    game::RegisterGameTypes(world.content());
     {
         std::string error;
         std::error_code ec;
