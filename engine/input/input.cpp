@@ -332,10 +332,9 @@ void InputService::SetAutopilot(std::unique_ptr<Autopilot> pilot) {
     if (autopilot_) {
         for (std::size_t i = 0; i < sources_.size(); ++i) {
             if (sources_[i].get() != autopilot_) continue;
-            // The pilot's slot is handed to the next one, its held buttons let go.
-            Sink sink(*this, slots_[i]);
+            // The old pilot's held buttons are let go at the next frame's start, where edges belong.
             for (auto& [name, b] : buttons_)
-                if (b.heldBy & (1u << slots_[i])) sink.Release(name);
+                if (b.heldBy & (1u << slots_[i])) pendingReleases_.emplace_back(slots_[i], name);
             autopilot_ = pilot.get();
             sources_[i] = std::move(pilot);
             if (!sources_[i]) {
@@ -357,6 +356,8 @@ void InputService::PollSource(InputSource& s, std::size_t slot) {
 void InputService::OnFrameBegin() {
     for (auto* b : frameEdges_) b->downFrame = b->upFrame = false;
     frameEdges_.clear();
+    for (const auto& [slot, name] : pendingReleases_) Sink(*this, slot).Release(name);
+    pendingReleases_.clear();
     for (std::size_t i = 0; i < sources_.size(); ++i) PollSource(*sources_[i], slots_[i]);
     // Touches the sources made reach the on-screen controls before those are read.
     if (auto* ui = world_.FindService<UiService>()) ui->Pump();

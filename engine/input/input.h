@@ -181,6 +181,7 @@ private:
     std::unordered_map<std::string, Axis, Hash, std::equal_to<>> axes_;
     std::vector<Button*> stepPending_;
     std::vector<Button*> frameEdges_;
+    std::vector<std::pair<std::size_t, std::string>> pendingReleases_;
     std::size_t nextSlot_ = 2;
 };
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/content.h"
+#include "engine/core/fields.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 
@@ -127,48 +128,84 @@ void RenderService::LoadTables() {
             materials_.emplace(name, std::move(m));
         }
     }
-    for (const auto& rel : TableFiles(dir, "sprites")) {
-        const auto j = content.ReadJson(rel);
-        const std::string file = (dir / rel).string();
-        if (!j.is_object()) throw LoadError(file + ": an object of sprite name to sprite");
-        for (const auto& [name, e] : j.items()) {
-            const std::string where = file + ": sprite \"" + name + "\"";
-            if (sprites_.count(name)) throw LoadError(where + ": named twice");
-            if (!e.is_object()) throw LoadError(where + ": an object");
-            auto s = std::make_shared<Sprite>();
-            s->name = name;
-            bool sized = false;
-            for (const auto& [key, v] : e.items()) {
-                if (key == "texture") {
-                    if (!v.is_string()) throw LoadError(where + ": \"texture\" is a picture file");
-                    s->texture = ReadPicture(content, v.get<std::string>(), where);
-                    if (!sized)
-                        s->rect = Vec4(0, 0, static_cast<float>(s->texture->width()),
-                                       static_cast<float>(s->texture->height()));
-                } else if (key == "rect") {
-                    float c[4];
-                    if (!ReadVec(v, c, 4) || c[2] <= 0 || c[3] <= 0)
-                        throw LoadError(where + ": \"rect\" is [x, y, width, height] with a positive size");
-                    s->rect = Vec4(c[0], c[1], c[2], c[3]);
-                    sized = true;
-                } else if (key == "size") {
-                    float c[2];
-                    if (!ReadVec(v, c, 2) || c[0] <= 0 || c[1] <= 0)
-                        throw LoadError(where + ": \"size\" is [width, height], both positive");
-                    s->rect = Vec4(0, 0, c[0], c[1]);
-                    sized = true;
-                } else if (key == "pivot") {
-                    float c[2];
-                    if (!ReadVec(v, c, 2)) throw LoadError(where + ": \"pivot\" is [x, y]");
-                    s->pivot = Vec2(c[0], c[1]);
-                } else {
-                    throw LoadError(where + ": unknown entry \"" + key + "\"");
+    if (!dir.empty() && std::filesystem::is_regular_file(dir / "sprites.json", ec)) {
+        const auto j = content.ReadJson("sprites.json");
+        const std::string file = (dir / "sprites.json").string();
+        if (!j.is_object()) throw LoadError(file + ": an object with \"sprites\" and \"tables\"");
+        if (j.contains("sprites")) {
+            if (!j["sprites"].is_object()) throw LoadError(file + ": \"sprites\" is an object of sprite name to sprite");
+            for (const auto& [name, e] : j["sprites"].items()) {
+                const std::string where = file + ": sprite \"" + name + "\"";
+                if (!e.is_object()) throw LoadError(where + ": an object");
+                auto sprite = std::make_shared<Sprite>();
+                sprite->name = name;
+                sprite->rect = Vec4(0, 0, 64, 64);
+                bool sized = false;
+                for (const auto& [key, v] : e.items()) {
+                    if (key == "texture") {
+                        if (!v.is_string()) throw LoadError(where + ": \"texture\" is a picture file");
+                        sprite->texture = ReadPicture(content, v.get<std::string>(), where);
+                        if (!sized)
+                            sprite->rect = Vec4(0, 0, static_cast<float>(sprite->texture->width()),
+                                                static_cast<float>(sprite->texture->height()));
+                    } else if (key == "rect") {
+                        float c[4];
+                        if (!ReadVec(v, c, 4) || c[2] <= 0 || c[3] <= 0)
+                            throw LoadError(where + ": \"rect\" is [x, y, width, height] with a positive size");
+                        sprite->rect = Vec4(c[0], c[1], c[2], c[3]);
+                        sized = true;
+                    } else if (key == "size") {
+                        float c[2];
+                        if (!ReadVec(v, c, 2) || c[0] <= 0 || c[1] <= 0)
+                            throw LoadError(where + ": \"size\" is [width, height], both positive");
+                        sprite->rect = Vec4(0, 0, c[0], c[1]);
+                        sized = true;
+                    } else if (key == "pivot") {
+                        float c[2];
+                        if (!ReadVec(v, c, 2)) throw LoadError(where + ": \"pivot\" is [x, y]");
+                        sprite->pivot = Vec2(c[0], c[1]);
+                    } else if (key == "colour") {
+                        glm::vec4 c;
+                        LoadContext ctx(world_, file);
+                        const auto err = FieldCodec<glm::vec4>::Read(v, c, ctx);
+                        if (!err.empty()) throw LoadError(where + ": \"colour\": " + err);
+                        sprite->colour = {c.x, c.y, c.z, c.w};
+                    } else if (key == "label") {
+                        if (!v.is_string()) throw LoadError(where + ": \"label\" is a text");
+                        sprite->label = v.get<std::string>();
+                    } else {
+                        throw LoadError(where + ": unknown entry \"" + key + "\"");
+                    }
                 }
+                sprites_.emplace(name, std::move(sprite));
             }
-            if (!sized && !s->texture) throw LoadError(where + ": needs a \"texture\" or a \"size\"");
-            sprites_.emplace(name, std::move(s));
         }
+        if (j.contains("tables")) {
+            if (!j["tables"].is_object()) throw LoadError(file + ": \"tables\" is an object of table name to sprite names");
+            for (const auto& [name, list] : j["tables"].items()) {
+                const std::string where = file + ": table \"" + name + "\"";
+                if (!list.is_array()) throw LoadError(where + ": a list of sprite names");
+                std::vector<std::shared_ptr<const Sprite>> row;
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    if (!list[i].is_string()) throw LoadError(where + ": entry " + std::to_string(i) + " is not a sprite name");
+                    const auto it = sprites_.find(list[i].get<std::string>());
+                    if (it == sprites_.end())
+                        throw LoadError(where + ": entry " + std::to_string(i) + " names no sprite (\"" +
+                                        list[i].get<std::string>() + "\")");
+                    row.push_back(it->second);
+                }
+                spriteTables_.emplace(name, std::move(row));
+            }
+        }
+        for (const auto& [k, v] : j.items())
+            if (k != "sprites" && k != "tables") throw LoadError(file + ": unknown entry \"" + k + "\"");
     }
+}
+
+const std::vector<std::shared_ptr<const Sprite>>* RenderService::SpriteTable(std::string_view name) {
+    LoadTables();
+    auto it = spriteTables_.find(name);
+    return it == spriteTables_.end() ? nullptr : &it->second;
 }
 
 std::shared_ptr<Shader> RenderService::FindShader(std::string_view name) {

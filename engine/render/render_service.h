@@ -12,9 +12,12 @@
 //                                    "floats": {"_P": 1}, "vectors": {"_V": [1, 1, 0, 0]},
 //                                    "mainTextureOffset": [0, 0], "mainTextureScale": [1, 1],
 //                                    "texture": "pictures/x.png"}}
-//   sprites/*.json         {"Name": {"texture": "pictures/x.png", "rect": [x, y, w, h],
-//                                    "size": [w, h], "pivot": [0.5, 0.5]}}
-// Every key is optional except that a sprite needs a texture or a size.
+//   sprites.json           {"sprites": {"Name": {"colour": "#rrggbb", "label": "FST"}, ...},
+//                           "tables": {"MatchHudPanel.Weapons": ["Name", ...], ...}}
+//                          A sprite may also give "texture" (a PNG under the data folder),
+//                          "rect" [x, y, w, h], "size" [w, h] and "pivot" [x, y]; a sprite with
+//                          neither picture nor size is a 64 x 64 placeholder.
+// Every key is optional.
 
 #include <deque>
 #include <functional>
@@ -70,6 +73,8 @@ public:
     void AddSprite(std::shared_ptr<const Sprite> s);
     bool HasMaterial(std::string_view name);
     bool HasSprite(std::string_view name);
+    // A sprite array of the content ("MatchHudPanel.Weapons"), in index order; null when unknown.
+    const std::vector<std::shared_ptr<const Sprite>>* SpriteTable(std::string_view name);
 
     // --- render textures
     // From the pool: a free temporary of that size and depth, or a new one.
@@ -117,6 +122,7 @@ private:
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders_;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
+    std::map<std::string, std::vector<std::shared_ptr<const Sprite>>, std::less<>> spriteTables_;
     std::vector<std::shared_ptr<RenderTexture>> temporaries_;
     std::map<std::string, std::shared_ptr<RenderTexture>, std::less<>> named_;
     std::shared_ptr<RenderTexture> screen_;

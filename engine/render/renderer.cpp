@@ -96,7 +96,7 @@ void LODGroup::Describe(TypeBuilder<LODGroup>& t) {
 }
 
 void Light::Describe(TypeBuilder<Light>& t) {
-    CF_FIELD(t, type);
+    CF_FIELD(t, lightType);
     CF_FIELD(t, color);
     CF_FIELD(t, intensity);
     CF_FIELD(t, range);

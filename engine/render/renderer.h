@@ -108,7 +108,7 @@ enum class LightType { Directional, Point, Spot };
 
 class Light : public Component {
 public:
-    LightType type = LightType::Directional;
+    LightType lightType = LightType::Directional;  // "type" names the component in files
     Color color{1, 1, 1, 1};
     float intensity = 1;
     float range = 10;

@@ -71,6 +71,9 @@ struct Sprite {
     Vec4 rect{0, 0, 0, 0};                     // x, y, width, height in texels
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
+    // A placeholder sprite (no picture yet) is drawn as a flat square of this colour with a label.
+    Color colour{1, 1, 1, 1};
+    std::string label;
 
     // A sprite over the whole texture with its pivot at the lower left corner.
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<const Texture2D> texture, std::string name = {});

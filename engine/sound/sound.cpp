@@ -103,7 +103,23 @@ float SoundClip::SampleAt(double t) const {
     double env = 1;
     if (t < ramp) env = t / ramp;
     else if (length - t < ramp) env = (length - t) / ramp;
-    return static_cast<float>(0.3 * env * std::sin(2 * std::numbers::pi * tone * t));
+    const double phase = tone * t - std::floor(tone * t);  // 0..1 within one period
+    double v = 0;
+    switch (wave) {
+        case ToneWave::Sine: v = std::sin(2 * std::numbers::pi * phase); break;
+        case ToneWave::Square: v = phase < 0.5 ? 1 : -1; break;
+        case ToneWave::Saw: v = 2 * phase - 1; break;
+        case ToneWave::Noise: {
+            // The same noise in every run: a hash of the sample's index.
+            std::uint32_t x = static_cast<std::uint32_t>(t * 22050.0) * 2654435761u;
+            x ^= x >> 15;
+            x *= 2246822519u;
+            x ^= x >> 13;
+            v = static_cast<double>(x & 0xffff) / 32767.5 - 1;
+            break;
+        }
+    }
+    return static_cast<float>(0.3 * env * v);
 }
 
 // ---------------------------------------------------------------- source
@@ -198,43 +214,56 @@ void SoundService::LoadTables() {
     const Content& content = world_.content();
     const auto& dir = content.dataDir();
     std::error_code ec;
-    if (dir.empty() || !std::filesystem::is_directory(dir / "sounds", ec)) return;
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "sounds", ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(std::filesystem::path("sounds") / e.path().filename());
-    std::sort(files.begin(), files.end());
-    for (const auto& rel : files) {
-        const auto j = content.ReadJson(rel);
-        const std::string file = (dir / rel).string();
-        if (!j.is_object()) throw LoadError(file + ": an object of clip name to clip");
-        for (const auto& [name, e] : j.items()) {
-            const std::string where = file + ": clip \"" + name + "\"";
-            if (clips_.count(name)) throw LoadError(where + ": named twice");
-            if (!e.is_object()) throw LoadError(where + ": an object");
-            for (const auto& [key, v] : e.items())
-                if (key != "length" && key != "file" && key != "tone") throw LoadError(where + ": unknown entry \"" + key + "\"");
-            std::shared_ptr<SoundClip> c;
-            if (e.contains("file")) {
-                if (!e["file"].is_string()) throw LoadError(where + ": \"file\" is a WAV file under the data folder");
-                c = SoundClip::FromWav(content.Resolve(e["file"].get<std::string>()), name);
-            } else {
-                if (!e.contains("length") || !e["length"].is_number() || !(e["length"].get<float>() > 0) ||
-                    e["length"].get<float>() > 3600)
-                    throw LoadError(where + ": needs a \"file\" or a \"length\" in seconds (0 to 3600)");
-                c = std::make_shared<SoundClip>();
-                c->name = name;
-                c->length = e["length"].get<float>();
-                if (e.contains("tone")) {
-                    if (!e["tone"].is_number() || e["tone"].get<float>() < 20 || e["tone"].get<float>() > 10000)
-                        throw LoadError(where + ": \"tone\" is a frequency from 20 to 10000 Hz");
-                    c->tone = e["tone"].get<float>();
-                } else {
-                    // Each clip keeps its own pitch, so a mixed run tells the sounds apart.
-                    c->tone = 220.0f + static_cast<float>(StableHash32(name) % 660u);
+    if (dir.empty() || !std::filesystem::is_regular_file(dir / "clips.json", ec)) return;
+    const auto j = content.ReadJson("clips.json");
+    const std::string file = (dir / "clips.json").string();
+    if (!j.is_object() || !j.contains("clips") || !j["clips"].is_object())
+        throw LoadError(file + ": an object whose \"clips\" maps clip names to clips");
+    for (const auto& [name, e] : j["clips"].items()) {
+        const std::string where = file + ": clip \"" + name + "\"";
+        if (!e.is_object()) throw LoadError(where + ": an object");
+        for (const auto& [key, v] : e.items())
+            if (key != "length" && key != "file" && key != "tone" && key != "loop")
+                throw LoadError(where + ": unknown entry \"" + key + "\"");
+        std::shared_ptr<SoundClip> c;
+        if (e.contains("file")) {
+            if (!e["file"].is_string()) throw LoadError(where + ": \"file\" is a WAV file under the data folder");
+            c = SoundClip::FromWav(content.Resolve(e["file"].get<std::string>()), name);
+        } else {
+            if (!e.contains("length") || !e["length"].is_number() || !(e["length"].get<float>() > 0) ||
+                e["length"].get<float>() > 3600)
+                throw LoadError(where + ": needs a \"file\" or a \"length\" in seconds (0 to 3600)");
+            c = std::make_shared<SoundClip>();
+            c->name = name;
+            c->length = e["length"].get<float>();
+            // Each clip keeps its own pitch unless told, so a mixed run tells the sounds apart.
+            c->tone = 220.0f + static_cast<float>(StableHash32(name) % 660u);
+            if (e.contains("tone")) {
+                const auto& t = e["tone"];
+                if (!t.is_object()) throw LoadError(where + ": \"tone\" is {\"hz\": ..., \"wave\": ...}");
+                for (const auto& [key, v] : t.items()) {
+                    if (key == "hz") {
+                        if (!v.is_number() || v.get<float>() < 20 || v.get<float>() > 20000)
+                            throw LoadError(where + ": \"hz\" is a frequency from 20 to 20000");
+                        c->tone = v.get<float>();
+                    } else if (key == "wave") {
+                        static const std::pair<std::string_view, ToneWave> waves[] = {
+                            {"sine", ToneWave::Sine}, {"square", ToneWave::Square}, {"saw", ToneWave::Saw}, {"noise", ToneWave::Noise}};
+                        bool known = false;
+                        for (const auto& [n, wv] : waves)
+                            if (v.is_string() && v.get<std::string>() == n) c->wave = wv, known = true;
+                        if (!known) throw LoadError(where + ": \"wave\" is sine, square, saw or noise");
+                    } else {
+                        throw LoadError(where + ": unknown tone entry \"" + key + "\"");
+                    }
                 }
             }
-            clips_.emplace(name, std::move(c));
         }
+        if (e.contains("loop")) {
+            if (!e["loop"].is_boolean()) throw LoadError(where + ": \"loop\" is true or false");
+            c->loop = e["loop"].get<bool>();
+        }
+        clips_.emplace(name, std::move(c));
     }
 }
 

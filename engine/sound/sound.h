@@ -4,10 +4,12 @@
 // audio device: the mixer keeps its voices, every play and stop is recorded for tests, and
 // on request the mixed sound of a run is written to a WAV file.
 //
-// Clip tables: data/sounds/*.json, each {"name": {"length": 0.3}, "other": {"file": "sounds/x.wav"},
-// "third": {"length": 1.5, "tone": 440}}. A clip names a 16-bit PCM WAV file (mono or stereo)
-// or gives its length; a clip without a file sounds as a placeholder tone ("tone" in Hz, or
-// one derived from its name).
+// The clip table: "clips" of data/clips.json, name -> {"length": seconds, "tone": {"hz": 440,
+// "wave": "sine" | "square" | "saw" | "noise"}, "loop": true, "file": "sounds/x.wav"}. A clip
+// with a file (16-bit PCM WAV, mono or stereo) plays it; any other sounds as its placeholder
+// tone for its length (a tone derived from its name when none is given). "loop" is the
+// content's hint for the sources that play the clip; a source loops by its own flag. The
+// file's other tables (which clip each scene holder gets) are the content's and are not read here.
 
 #include <cstdint>
 #include <deque>
@@ -26,10 +28,14 @@ struct SoundClipAsset {
     static constexpr std::string_view kind = "clip";
 };
 
+enum class ToneWave { Sine, Square, Saw, Noise };
+
 struct SoundClip {
     std::string name;
     float length = 0;  // seconds
     float tone = 0;    // Hz of the placeholder tone; 0 for a clip with samples from a file
+    ToneWave wave = ToneWave::Sine;
+    bool loop = false;  // the content's hint
     int sampleRate = 22050;
     std::vector<std::int16_t> samples;  // mono; empty for a tone, which is made when mixed
 

@@ -40,7 +40,7 @@ void Image::OnCreate() {
 void Image::Describe(TypeBuilder<Image>& t) {
     t.Base<Graphic>();
     CF_FIELD(t, sprite);
-    CF_FIELD(t, type);
+    CF_FIELD(t, imageType);
     CF_FIELD(t, fillMethod);
     CF_FIELD(t, fillAmount);
     CF_FIELD(t, fillOrigin);

@@ -48,7 +48,7 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 class Image : public Graphic {
 public:
     AssetRef<SpriteAsset> sprite;
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;  // "type" names the component in files
     FillMethod fillMethod = FillMethod::Radial360;
     float fillAmount = 1;  // set through SetFillAmount, which keeps it in 0..1
     int fillOrigin = 0;

@@ -300,7 +300,8 @@ void UiService::Handle(const Queued& q) {
                 begin.position = p.pressPosition;
                 Dispatch(PointerEventKind::BeginDrag, p.dragTarget.get(), begin);
                 // Dragging something else than what was pressed releases the press: no click.
-                if (p.clickTarget.get() != p.dragTarget.get()) {
+                GameObject* pressed = p.downTarget ? p.downTarget.get() : p.clickTarget.get();
+                if (pressed != p.dragTarget.get()) {
                     Pointer& again = pointers_[q.pointer];
                     if (!again.upSent) Dispatch(PointerEventKind::Up, again.downTarget.get(), e);
                     again.upSent = true;

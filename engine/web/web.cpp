@@ -145,6 +145,8 @@ std::shared_ptr<PictureRequest> WebService::LoadPicture(std::string address, Pic
     job.kind = Job::Kind::File;
     std::string_view a = address;
     if (a.rfind("file://", 0) == 0) a.remove_prefix(7);
+    // "file:///" followed by an absolute path has one slash too many; one leading slash is the root.
+    while (a.size() > 1 && a[0] == '/' && a[1] == '/') a.remove_prefix(1);
     job.file = std::filesystem::path(std::string(a));
     if (!job.file.is_absolute()) job.result.error = "a local picture is named by a file:/// address";
     return Submit(std::move(job));

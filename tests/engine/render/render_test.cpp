@@ -169,6 +169,76 @@ TEST_F(Rendering, CameraStepsRunAroundItsDrawAndTheEffectPassGetsAPooledSource) 
     EXPECT_EQ(helper.target()->ReadPixels().GetPixel(3, 3).a, 0) << "an empty view clears to transparent black";
 }
 
+// The see-through effect as the game builds it: a hidden helper camera renders chosen layers
+// into a pooled texture before the main camera draws, and the image pass copies the frame
+// through a material that receives that texture.
+class SeeThrough : public Component {
+public:
+    int cullingMask = 0;
+    RenderTexture* depthMap = nullptr;
+    std::shared_ptr<Material> material;
+    int blits = 0;
+    Camera& Helper() {
+        GameObject* child = gameObject().FindChild("Occlusion Camera");
+        if (!child) child = &world().CreateObject("Occlusion Camera", &gameObject());
+        auto* cam = child->GetComponent<Camera>();
+        if (!cam) {
+            cam = &child->AddComponent<Camera>();
+            cam->SetEnabled(false);
+            cam->clearFlags = CameraClearFlags::SolidColor;
+            cam->backgroundColor = {0, 0, 0, 0};
+            cam->renderingPath = RenderingPath::VertexLit;
+            cam->allowHDR = false;
+            cam->useOcclusionCulling = false;
+        }
+        return *cam;
+    }
+    void OnPreRender() {
+        auto& rs = world().Service<RenderService>();
+        const auto& d = world().Service<Display>();
+        depthMap = &rs.GetTemporary(d.width(), d.height(), 16);
+        auto* main = GetComponent<Camera>();
+        main->depthTextureMode = depth_texture::kDepthNormals;
+        Camera& helper = Helper();
+        helper.fieldOfView = main->fieldOfView;
+        helper.orthographic = main->orthographic;
+        helper.nearClipPlane = main->nearClipPlane;
+        helper.farClipPlane = main->farClipPlane;
+        helper.cullingMask = cullingMask;
+        helper.SetTargetTexture(depthMap);
+        helper.RenderWithShader(rs.FindShader("Hidden/Camera-DepthNormalTexture"), "");
+    }
+    void OnRenderImage(RenderTexture& src, RenderTexture& dst) {
+        auto& rs = world().Service<RenderService>();
+        if (!material) material = std::make_shared<Material>(rs.FindShader("Tarn/ImageEffect/Occlusion"));
+        material->SetTexture("_DepthMap", depthMap->shared_from_this());
+        material->SetFloat("_Intensity", 1);
+        material->SetVector("_Tiling", Vec4(1, 1, 0, 0));
+        rs.Blit(src, &dst, material.get());
+        ++blits;
+        rs.ReleaseTemporary(*depthMap);
+    }
+    static void Describe(TypeBuilder<SeeThrough>& t) { CF_FIELD(t, cullingMask); }
+};
+
+TEST_F(Rendering, SeeThroughEffectRendersItsHelperIntoAPooledTextureEachFrame) {
+    w.Register<SeeThrough>();
+    w.Load(R"({"objects": [{"name": "Main", "tag": "MainCamera", "components": [{"type": "Camera"}, {"type": "SeeThrough"}]},
+                           {"name": "Player", "layer": 13, "position": [0, 0, 10], "components": [{"type": "MeshRenderer"}]}]})");
+    auto& fx = w.Get<SeeThrough>("Main");
+    w.RunFrames(3);
+    EXPECT_EQ(fx.blits, 3);
+    EXPECT_EQ(w.Find("Main").childCount(), 1u) << "one helper camera, found again every frame";
+    EXPECT_EQ(render().temporariesInUse(), 0u);
+    EXPECT_EQ(render().temporariesMade(), 2u) << "the effect's source and the depth map, reused every frame";
+    EXPECT_EQ(fx.material->shader(), nullptr) << "the effect's shader is not in the content: the copy has no effect";
+    const Texture2D& depth = fx.depthMap->ReadPixels();
+    EXPECT_EQ(depth.GetPixel(500, 250).a, 0) << "an empty mask leaves the depth map transparent black";
+    fx.cullingMask = 1 << 13;
+    w.RunFrames(1);
+    EXPECT_GT(fx.depthMap->ReadPixels().GetPixel(500, 250).a, 0) << "the player shows in the depth map";
+}
+
 TEST_F(Rendering, TopDownPictureShowsGroundAndMarkersAndSavesAsPng) {
     render().SetGround({[](float x, float, float& h) {
                             h = x < 0 ? -5.0f : 50.0f;
@@ -218,26 +288,53 @@ TEST(Textures, BilinearSamplingUsesTexelCentresAndClampsAtTheEdges) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST(RenderTables, SpriteAndMaterialTablesFailNamingTheEntry) {
+TEST(RenderTables, SpriteTableGivesSpritesAndArraysAndFailsNamingTheEntry) {
     TempDir dir;
-    std::filesystem::create_directories(dir / "sprites");
     World::Options o;
     o.dataDir = dir.path();
-    std::ofstream(dir / "sprites" / "hud.json") << R"({"Icon": {"size": [64, 64], "pivot": [0.5, 0.5]}})";
+    std::ofstream(dir / "sprites.json") << R"({"sprites": {"Icon": {"colour": "#ff0000", "label": "FST"}, "Big": {"size": [128, 64]}},
+                                               "tables": {"Hud.Weapons": ["Icon", "Big", "Icon"]}})";
     {
         World w(o);
-        auto s = w.Service<RenderService>().FindSprite("Icon");
-        ASSERT_TRUE(s);
-        EXPECT_EQ(s->rect, Vec4(0, 0, 64, 64));
+        auto& rs = w.Service<RenderService>();
+        auto icon = rs.FindSprite("Icon");
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->rect, Vec4(0, 0, 64, 64)) << "a placeholder";
+        EXPECT_EQ(icon->colour.r, 1);
+        EXPECT_EQ(icon->label, "FST");
+        const auto* table = rs.SpriteTable("Hud.Weapons");
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->size(), 3u);
+        EXPECT_EQ((*table)[1]->rect, Vec4(0, 0, 128, 64));
+        EXPECT_EQ((*table)[2], icon);
+        EXPECT_EQ(rs.SpriteTable("Nope"), nullptr);
     }
-    std::ofstream(dir / "sprites" / "more.json") << R"({"Bad": {"pivot": [0, 0]}})";
-    World w(o);
-    try {
-        w.Service<RenderService>().FindSprite("Icon");
-        ADD_FAILURE() << "a sprite without a size was accepted";
-    } catch (const LoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("more.json: sprite \"Bad\""), std::string::npos) << e.what();
+    const struct {
+        const char* table;
+        const char* message;
+    } bad[] = {
+        {R"({"sprites": {"A": {"size": [0, 4]}}})", "sprite \"A\": \"size\""},
+        {R"({"sprites": {"A": {"colour": "red"}}})", "sprite \"A\": \"colour\""},
+        {R"({"sprites": {"A": {}}, "tables": {"T": ["A", "B"]}})", "table \"T\": entry 1 names no sprite (\"B\")"},
+        {R"({"sprite": {}})", "unknown entry \"sprite\""},
+    };
+    for (const auto& c : bad) {
+        std::ofstream(dir / "sprites.json") << c.table;
+        World w(o);
+        try {
+            w.Service<RenderService>().FindSprite("A");
+            ADD_FAILURE() << "accepted " << c.table;
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
     }
+}
+
+TEST(RenderTables, TheContentsSpriteTablesLoad) {
+    TestWorld w;
+    const auto* weapons = w->Service<RenderService>().SpriteTable("MatchHudPanel.Weapons");
+    ASSERT_TRUE(weapons);
+    EXPECT_EQ(weapons->size(), 99u);
 }
 
 }  // namespace

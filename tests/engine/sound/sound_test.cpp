@@ -139,7 +139,7 @@ TEST_F(Sound, CapturedRunIsAWavFileOfTheMixedSound) {
     EXPECT_TRUE(loud) << "the one-shot is in the mix";
 }
 
-TEST(SoundTables, ClipTablesLoadFilesAndFailNamingTheEntry) {
+TEST(SoundTables, ClipTableLoadsFilesAndTonesAndFailsNamingTheEntry) {
     TempDir dir;
     std::filesystem::create_directories(dir / "sounds");
     {
@@ -153,7 +153,8 @@ TEST(SoundTables, ClipTablesLoadFilesAndFailNamingTheEntry) {
         std::vector<char> zeros(n * 2, 0);
         wav.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
     }
-    std::ofstream(dir / "sounds" / "a.json") << R"({"click": {"file": "sounds/click.wav"}, "beep": {"length": 0.2, "tone": 880}})";
+    std::ofstream(dir / "clips.json") << R"({"clips": {"click": {"file": "sounds/click.wav"},
+        "wind": {"length": 4, "tone": {"hz": 60, "wave": "noise"}, "loop": true}}, "sources": {"x": "wind"}})";
     World::Options o;
     o.dataDir = dir.path();
     {
@@ -161,19 +162,21 @@ TEST(SoundTables, ClipTablesLoadFilesAndFailNamingTheEntry) {
         auto& s = w.Service<SoundService>();
         ASSERT_TRUE(s.FindClip("click"));
         EXPECT_FLOAT_EQ(s.FindClip("click")->length, 0.5f);
-        EXPECT_FLOAT_EQ(s.FindClip("beep")->tone, 880);
+        EXPECT_EQ(s.FindClip("wind")->wave, ToneWave::Noise);
+        EXPECT_TRUE(s.FindClip("wind")->loop);
     }
     const struct {
         const char* table;
         const char* message;
     } bad[] = {
-        {R"({"x": {"tone": 440}})", "clip \"x\": needs a \"file\" or a \"length\""},
-        {R"({"x": {"length": 1, "colour": 2}})", "clip \"x\": unknown entry \"colour\""},
-        {R"({"x": {"file": "sounds/none.wav"}})", "none.wav"},
-        {R"({"click": {"length": 1}})", "clip \"click\": named twice"},
+        {R"({"clips": {"x": {"tone": {"hz": 440}}}})", "clip \"x\": needs a \"file\" or a \"length\""},
+        {R"({"clips": {"x": {"length": 1, "colour": 2}}})", "clip \"x\": unknown entry \"colour\""},
+        {R"({"clips": {"x": {"length": 1, "tone": {"hz": 440, "wave": "flute"}}}})", "clip \"x\": \"wave\""},
+        {R"({"clips": {"x": {"file": "sounds/none.wav"}}})", "none.wav"},
+        {R"({"sounds": {}})", "\"clips\""},
     };
     for (const auto& c : bad) {
-        std::ofstream(dir / "sounds" / "b.json") << c.table;
+        std::ofstream(dir / "clips.json") << c.table;
         World w(o);
         try {
             w.Service<SoundService>().FindClip("x");
@@ -182,6 +185,12 @@ TEST(SoundTables, ClipTablesLoadFilesAndFailNamingTheEntry) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(SoundTables, TheContentsClipTableLoads) {
+    TestWorld w;
+    auto& s = w->Service<SoundService>();
+    EXPECT_TRUE(s.FindClip("ui_click"));
 }
 
 }  // namespace

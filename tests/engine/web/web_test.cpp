@@ -170,7 +170,7 @@ TEST_F(Web, CachedPictureIsNamedByTheAddressHashAndLoadsBackFromTheFile) {
     EXPECT_EQ(got.cacheFile, cache.path() / name);
     EXPECT_EQ(CacheFiles(), std::vector<std::string>{name});
 
-    auto local = web().LoadPicture("file://" + got.cacheFile.string());
+    auto local = web().LoadPicture("file:///" + got.cacheFile.string());  // as the widget builds it
     ASSERT_TRUE(Await(local));
     ASSERT_TRUE(local->result().ok) << local->result().error;
     EXPECT_EQ(local->result().texture->pixels(), got.texture->pixels());
