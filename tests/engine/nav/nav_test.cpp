@@ -263,6 +263,20 @@ TEST(NavBake, TheMeshIsTheSameForAnyNumberOfThreads) {
     EXPECT_GT(calls, 8);
 }
 
+TEST(NavBake, GroundBelowTheLowestWalkableHeightIsLeftOut) {
+    TestWorld w;
+    RegisterPhysicsTypes(w->content());
+    RegisterNavTypes(w->content());
+    w.Load(R"({"objects": [
+        {"name": "SeaFloor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+        {"name": "Island", "position": [0, 1.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+    NavBakeSettings settings;
+    settings.minWalkableY = 1.5f;
+    ASSERT_TRUE(Nav(w.world()).BakeFromWorld(settings));
+    EXPECT_TRUE(Nav(w.world()).SamplePosition({0, 2, 0}, 1).has_value());     // the island's top
+    EXPECT_FALSE(Nav(w.world()).SamplePosition({15, 0, 15}, 1).has_value());  // the sea floor
+}
+
 TEST(NavMeshFile, DamagedBytesAreRefusedWithAReason) {
     NavMeshData mesh;
     mesh.inputHash = 42;
