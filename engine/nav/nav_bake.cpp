@@ -8,11 +8,15 @@
 #include <DetourNavMeshBuilder.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/content.h"
 
@@ -169,7 +173,8 @@ std::uint64_t NavInputHash(const StaticTriangles& g, const NavBakeSettings& s) {
     return h.h;
 }
 
-NavMeshData BakeNavMesh(const StaticTriangles& g, const NavBakeSettings& s, const std::function<void(int, int)>& progress) {
+NavMeshData BakeNavMesh(const StaticTriangles& g, const NavBakeSettings& s, const std::function<void(int, int)>& progress,
+                        int threads) {
     NavMeshData out;
     out.inputHash = NavInputHash(g, s);
     const int nverts = static_cast<int>(g.vertices.size());
@@ -234,108 +239,124 @@ NavMeshData BakeNavMesh(const StaticTriangles& g, const NavBakeSettings& s, cons
             for (int x = x0; x <= x1; ++x) buckets[static_cast<std::size_t>(x + z * tw)].push_back(t);
     }
 
-    BakeContext ctx;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
-    const int total = tw * th;
-    int done = 0;
-    for (int tz = 0; tz < th; ++tz) {
-        for (int tx = 0; tx < tw; ++tx) {
-            const auto& bucket = buckets[static_cast<std::size_t>(tx + tz * tw)];
-            auto fail = [&](const char* step) {
-                throw std::runtime_error("navigation tile " + std::to_string(tx) + ", " + std::to_string(tz) + ": " +
-                                         step + (ctx.last.empty() ? "" : " (" + ctx.last + ")"));
-            };
-            ++done;
-            if (bucket.empty()) {
-                if (progress) progress(done, total);
-                continue;
+    // One tile: Recast from the triangles touching it to Detour data (empty when nothing
+    // walkable is there).
+    auto buildTile = [&](int tx, int tz, BakeContext& ctx, std::vector<int>& tris, std::vector<unsigned char>& areas) {
+        NavMeshData::Tile tile;
+        tile.x = tx;
+        tile.z = tz;
+        const auto& bucket = buckets[static_cast<std::size_t>(tx + tz * tw)];
+        auto fail = [&](const char* step) {
+            throw std::runtime_error("navigation tile " + std::to_string(tx) + ", " + std::to_string(tz) + ": " + step +
+                                     (ctx.last.empty() ? "" : " (" + ctx.last + ")"));
+        };
+        if (bucket.empty()) return tile;
+        float tmin[3] = {bmin[0] + tx * tileMetres - border, bmin[1], bmin[2] + tz * tileMetres - border};
+        float tmax[3] = {bmin[0] + (tx + 1) * tileMetres + border, bmax[1], bmin[2] + (tz + 1) * tileMetres + border};
+        tris.clear();
+        for (int t : bucket)
+            for (int k = 0; k < 3; ++k) tris.push_back(g.indices[static_cast<std::size_t>(t * 3 + k)]);
+        const int nt = static_cast<int>(bucket.size());
+        areas.assign(static_cast<std::size_t>(nt), 0);
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), nt, areas.data());
+        if (std::isfinite(s.minWalkableY)) {
+            for (int i = 0; i < nt; ++i) {
+                float top = -1e30f;
+                for (int k = 0; k < 3; ++k)
+                    top = std::max(top, g.vertices[static_cast<std::size_t>(tris[static_cast<std::size_t>(i * 3 + k)])].y);
+                if (top < s.minWalkableY) areas[static_cast<std::size_t>(i)] = RC_NULL_AREA;
             }
-            float tmin[3] = {bmin[0] + tx * tileMetres - border, bmin[1], bmin[2] + tz * tileMetres - border};
-            float tmax[3] = {bmin[0] + (tx + 1) * tileMetres + border, bmax[1], bmin[2] + (tz + 1) * tileMetres + border};
-            tris.clear();
-            for (int t : bucket)
-                for (int k = 0; k < 3; ++k) tris.push_back(g.indices[static_cast<std::size_t>(t * 3 + k)]);
-            const int nt = static_cast<int>(bucket.size());
-            areas.assign(static_cast<std::size_t>(nt), 0);
-            rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), nt, areas.data());
-            if (std::isfinite(s.minWalkableY)) {
-                for (int i = 0; i < nt; ++i) {
-                    float top = -1e30f;
-                    for (int k = 0; k < 3; ++k) top = std::max(top, g.vertices[static_cast<std::size_t>(tris[static_cast<std::size_t>(i * 3 + k)])].y);
-                    if (top < s.minWalkableY) areas[static_cast<std::size_t>(i)] = RC_NULL_AREA;
-                }
-            }
-            RcPtr<rcHeightfield> solid(rcAllocHeightfield());
-            if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, tmin, tmax, cfg.cs, cfg.ch))
-                fail("no height field");
-            if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), nt, *solid, cfg.walkableClimb))
-                fail("rasterising failed");
-            rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-            rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-            rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-            RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-            if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-                fail("no compact height field");
-            solid.reset();
-            if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) fail("eroding failed");
-            if (!rcBuildDistanceField(&ctx, *chf)) fail("no distance field");
-            if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) fail("no regions");
-            RcPtr<rcContourSet> cset(rcAllocContourSet());
-            if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-                fail("no contours");
-            if (cset->nconts == 0) {
-                if (progress) progress(done, total);
-                continue;
-            }
-            RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
-            if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) fail("no polygon mesh");
-            RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-            if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-                fail("no detail mesh");
-            if (pmesh->npolys == 0) {
-                if (progress) progress(done, total);
-                continue;
-            }
-            if (pmesh->nverts >= 0xffff) fail("too many vertices in one tile");
-            for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+        }
+        RcPtr<rcHeightfield> solid(rcAllocHeightfield());
+        if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, tmin, tmax, cfg.cs, cfg.ch))
+            fail("no height field");
+        if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), nt, *solid, cfg.walkableClimb))
+            fail("rasterising failed");
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+        RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+        if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+            fail("no compact height field");
+        solid.reset();
+        if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) fail("eroding failed");
+        if (!rcBuildDistanceField(&ctx, *chf)) fail("no distance field");
+        if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) fail("no regions");
+        RcPtr<rcContourSet> cset(rcAllocContourSet());
+        if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) fail("no contours");
+        if (cset->nconts == 0) return tile;
+        RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
+        if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) fail("no polygon mesh");
+        RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+        if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+            fail("no detail mesh");
+        if (pmesh->npolys == 0) return tile;
+        if (pmesh->nverts >= 0xffff) fail("too many vertices in one tile");
+        for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
-            dtNavMeshCreateParams params{};
-            params.verts = pmesh->verts;
-            params.vertCount = pmesh->nverts;
-            params.polys = pmesh->polys;
-            params.polyAreas = pmesh->areas;
-            params.polyFlags = pmesh->flags;
-            params.polyCount = pmesh->npolys;
-            params.nvp = pmesh->nvp;
-            params.detailMeshes = dmesh->meshes;
-            params.detailVerts = dmesh->verts;
-            params.detailVertsCount = dmesh->nverts;
-            params.detailTris = dmesh->tris;
-            params.detailTriCount = dmesh->ntris;
-            params.walkableHeight = s.agentHeight;
-            params.walkableRadius = s.agentRadius;
-            params.walkableClimb = s.agentMaxClimb;
-            params.tileX = tx;
-            params.tileY = tz;
-            params.tileLayer = 0;
-            std::copy(pmesh->bmin, pmesh->bmin + 3, params.bmin);
-            std::copy(pmesh->bmax, pmesh->bmax + 3, params.bmax);
-            params.cs = cfg.cs;
-            params.ch = cfg.ch;
-            params.buildBvTree = true;
-            unsigned char* data = nullptr;
-            int size = 0;
-            if (!dtCreateNavMeshData(&params, &data, &size)) fail("no tile data");
-            NavMeshData::Tile tile;
-            tile.x = tx;
-            tile.z = tz;
-            tile.data.assign(data, data + size);
-            dtFree(data);
-            out.tiles.push_back(std::move(tile));
+        dtNavMeshCreateParams params{};
+        params.verts = pmesh->verts;
+        params.vertCount = pmesh->nverts;
+        params.polys = pmesh->polys;
+        params.polyAreas = pmesh->areas;
+        params.polyFlags = pmesh->flags;
+        params.polyCount = pmesh->npolys;
+        params.nvp = pmesh->nvp;
+        params.detailMeshes = dmesh->meshes;
+        params.detailVerts = dmesh->verts;
+        params.detailVertsCount = dmesh->nverts;
+        params.detailTris = dmesh->tris;
+        params.detailTriCount = dmesh->ntris;
+        params.walkableHeight = s.agentHeight;
+        params.walkableRadius = s.agentRadius;
+        params.walkableClimb = s.agentMaxClimb;
+        params.tileX = tx;
+        params.tileY = tz;
+        params.tileLayer = 0;
+        std::copy(pmesh->bmin, pmesh->bmin + 3, params.bmin);
+        std::copy(pmesh->bmax, pmesh->bmax + 3, params.bmax);
+        params.cs = cfg.cs;
+        params.ch = cfg.ch;
+        params.buildBvTree = true;
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!dtCreateNavMeshData(&params, &data, &size)) fail("no tile data");
+        tile.data.assign(data, data + size);
+        dtFree(data);
+        return tile;
+    };
+
+    const int total = tw * th;
+    std::vector<NavMeshData::Tile> built(static_cast<std::size_t>(total));
+    std::atomic<int> next{0};
+    std::mutex report;
+    int done = 0;
+    std::exception_ptr failure;
+    auto work = [&] {
+        BakeContext ctx;
+        std::vector<int> tris;
+        std::vector<unsigned char> areas;
+        for (int i = next++; i < total; i = next++) {
+            try {
+                built[static_cast<std::size_t>(i)] = buildTile(i % tw, i / tw, ctx, tris, areas);
+            } catch (...) {
+                std::lock_guard lock(report);
+                if (!failure) failure = std::current_exception();
+                next = total;
+                return;
+            }
+            std::lock_guard lock(report);
+            ++done;
             if (progress) progress(done, total);
         }
-    }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 1; i < std::clamp(threads, 1, 64); ++i) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
+    for (auto& t : built)
+        if (!t.data.empty()) out.tiles.push_back(std::move(t));
     return out;
 }
 

@@ -59,10 +59,11 @@ struct NavMeshData {
 // The hash a cache file must record to be current for this geometry and these settings.
 std::uint64_t NavInputHash(const StaticTriangles& geometry, const NavBakeSettings& settings);
 
-// Bakes every tile; `progress` hears (tiles done, tiles in all) after each one. Throws
-// std::runtime_error when Recast fails on a tile.
+// Bakes every tile, on `threads` threads; the result is the same for any number of
+// them. `progress` hears (tiles done, tiles in all) after each tile, one call at a time.
+// Throws std::runtime_error when Recast fails on a tile.
 NavMeshData BakeNavMesh(const StaticTriangles& geometry, const NavBakeSettings& settings,
-                        const std::function<void(int, int)>& progress = {});
+                        const std::function<void(int, int)>& progress = {}, int threads = 1);
 
 // The cache file: a header, then the tiles. Parse checks every count against the bytes it
 // has and refuses with the reason.

@@ -9,10 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/content.h"
 #include "engine/math/smoothing.h"
-#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav.h"
 #include "engine/nav/scene_geometry.h"
 #include "engine/physics/physics.h"
 
@@ -28,6 +29,9 @@ constexpr float kArrived = 0.01f;
 
 const float* P(const glm::vec3& v) { return &v.x; }
 glm::vec3 V(const float* f) { return {f[0], f[1], f[2]}; }
+
+// A bake on first use holds the game up; a few threads shorten the wait.
+int BakeThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
 
 // Logs how far a bake has gone, at most every tenth of the way.
 class BakeProgress {
@@ -123,7 +127,7 @@ bool Navigation::BakeFromWorld(const NavBakeSettings& settings) {
         return false;
     }
     BakeProgress progress(world_.Log("nav"), "this world");
-    return UseMesh(BakeNavMesh(geometry, settings, std::ref(progress)));
+    return UseMesh(BakeNavMesh(geometry, settings, std::ref(progress), BakeThreads()));
 }
 
 bool Navigation::Ready() {
@@ -150,7 +154,7 @@ bool Navigation::Ready() {
         }
         log.warn("the navigation mesh of scene {} is missing or stale ({}): baking it now", scene, why);
         BakeProgress progress(log, "scene " + scene);
-        NavMeshData baked = BakeNavMesh(geometry, settings, std::ref(progress));
+        NavMeshData baked = BakeNavMesh(geometry, settings, std::ref(progress), BakeThreads());
         try {
             WriteNavMeshFile(file, baked);
         } catch (const std::exception& e) {
@@ -330,8 +334,22 @@ void Navigation::OnFrameUpdate() {
         float maxSpeed = a->stopped_ ? 0 : a->speed_;
         dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
         if (!a->stopped_ && a->hasTarget_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-            // Brakes so as to come to rest at the stopping distance.
-            const float left = Remaining(*a) - a->stoppingDistance_;
+            // Brakes so as to come to rest at the stopping distance. The few corners the
+            // crowd keeps tell how far is left when the end is among them, and that it is
+            // too far to brake yet otherwise; only near the end is the path measured.
+            float ahead = 0;
+            glm::vec3 from = V(ag->npos);
+            for (int i = 0; i < ag->ncorners; ++i) {
+                ahead += glm::distance(from, V(&ag->cornerVerts[i * 3]));
+                from = V(&ag->cornerVerts[i * 3]);
+            }
+            const bool endInSight = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+            const float braking = a->speed_ * a->speed_ / (2 * std::max(a->acceleration_, 1e-3f));
+            if (!endInSight && ahead - a->stoppingDistance_ > braking + 1) {
+                ApplyParams(*a, maxSpeed);
+                continue;
+            }
+            const float left = (endInSight ? ahead : Remaining(*a)) - a->stoppingDistance_;
             if (left <= kArrived) {
                 maxSpeed = 0;
                 std::fill(std::begin(ag->vel), std::end(ag->vel), 0.0f);

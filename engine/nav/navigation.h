@@ -72,7 +72,4 @@ private:
 
 inline Navigation& Nav(World& world) { return world.Service<Navigation>(); }
 
-// Lets scene and template files name the navigation component types.
-void RegisterNavTypes(Content& content);
-
 }  // namespace cf

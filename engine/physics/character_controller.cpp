@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kSlideIterations = 4;
 constexpr int kRecoverIterations = 4;
+constexpr std::uint8_t kRecoverEvery = 8;
+constexpr std::uint8_t kRecoverNow = 255;
 
 float StepTime(const World& w) {
     const Time& t = w.time();
@@ -79,6 +81,7 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
         impl_->ReportNan(cc.nanReported_, cc.gameObject(), "the move");
         return CollisionFlags::None;
     }
+    if (cc.transform().version() != p->seenVersion) cc.sinceRecover_ = kRecoverNow;
     impl_->SyncPart(*p);  // a teleport by a transform write since the last move
     if (!p->entry || !p->entry->inWorld) return CollisionFlags::None;
     Entry& e = *p->entry;
@@ -105,6 +108,8 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
 
     Impl::SweepFilter filter;
     filter.self = &e;
+    // A character is not blocked by its own hit boxes and other colliders beneath it.
+    filter.owner = &cc.gameObject();
     filter.collisionLayer = cc.gameObject().layer();
     filter.onlyApproaching = true;
     auto sweep = [&](const glm::vec3& from, const glm::vec3& dir, float length) {
@@ -115,19 +120,24 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
         return impl_->Sweep(shape, a, b, filter);
     };
 
-    // Out of whatever a grown capsule, a moving obstacle or a teleport left it inside.
-    for (int i = 0; i < kRecoverIterations; ++i) {
+    // Out of whatever a grown capsule, a teleport or a moving obstacle left it inside. The
+    // moves themselves never end inside anything, so between those events every eighth
+    // move looks, for what moved into it.
+    const bool recover = cc.sinceRecover_ >= kRecoverEvery;
+    cc.sinceRecover_ = recover ? 0 : static_cast<std::uint8_t>(cc.sinceRecover_ + 1);
+    for (int i = 0; recover && i < kRecoverIterations; ++i) {
         placeAt(pos);
         struct Deepest final : btCollisionWorld::ContactResultCallback {
-            const Impl* impl;
-            const Entry* self;
-            int layer;
+            const Impl* impl = nullptr;
+            const Entry* self = nullptr;
+            int layer = 0;
             float depth = -1e-4f;
             glm::vec3 push{0.0f};
+            const GameObject* owner = nullptr;
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 const Entry* o = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
                 return o && o != self && o->inWorld && !o->trigger && !impl->Ignored(layer, o->layer) &&
-                       !(o->body && o->body->parts.empty());
+                       !(o->body && o->body->parts.empty()) && !Impl::OwnedBy(*o, owner);
             }
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                      const btCollisionObjectWrapper*, int, int) override {
@@ -142,6 +152,7 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
         } deepest;
         deepest.impl = impl_.get();
         deepest.self = &e;
+        deepest.owner = &cc.gameObject();
         deepest.layer = cc.gameObject().layer();
         impl_->world->contactTest(&object, deepest);
         if (deepest.depth >= -1e-4f) break;
@@ -177,10 +188,18 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
     const float down = std::max(0.0f, -motion.y);
     const bool moving = glm::length(horizontal) > 1e-6f;
 
-    auto attempt = [&](float stepUp, glm::vec3& at, std::uint8_t& flags, bool& landed, glm::vec3& ground,
-                       glm::vec3& touch, glm::vec3& touchPoint) {
-        flags = CollisionFlags::None;
-        landed = false;
+    struct Outcome {
+        glm::vec3 at;
+        std::uint8_t flags = CollisionFlags::None;
+        bool landed = false;
+        bool blocked = false;  // the sliding pass met something
+        Impl::SweepHit landing;
+    };
+    auto attempt = [&](float stepUp) {
+        Outcome o;
+        o.at = pos;
+        glm::vec3& at = o.at;
+        std::uint8_t& flags = o.flags;
         // Up: the move's own rise plus the step offset.
         float gained = 0;
         if (up + stepUp > 0) {
@@ -202,6 +221,7 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
                 at += remaining;
                 break;
             }
+            o.blocked = true;
             const float travel = std::max(0.0f, hit.fraction * (len + skin) - skin);
             at += dir * travel;
             // The pass only slides sideways; rising onto steps and slopes is the lift's
@@ -217,50 +237,59 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
         // Down: the move's own fall, what the step lifted, and on the ground a snap
         // that keeps it on a slope or stair going down.
         const float drop = down + gained;
-        const float snap = wasGrounded && motion.y <= 0 ? std::max(cc.stepOffset_, skin) : 0.0f;
-        if (drop + snap > 0) {
-            const float length = drop + snap + skin;
-            const auto hit = sweep(at, glm::vec3(0, -1, 0), length);
-            if (hit.hit) {
-                at.y -= std::max(0.0f, hit.fraction * length - skin);
-                landed = true;
-                ground = SurfaceUnder(hit, at);
-                touch = hit.normal;
-                touchPoint = hit.point;
-                if (hit.normal.y > 1e-3f) flags |= CollisionFlags::Below;
-            } else {
+        // Most moves need only the slope's fall over the move; a step down is looked for
+        // beyond that only when nothing was found nearer.
+        const bool snapping = wasGrounded && motion.y <= 0;
+        const float slopeFall = glm::length(horizontal) * std::tan(glm::radians(std::min(limit, 75.0f)));
+        const float stepSnap = snapping ? std::max(cc.stepOffset_, skin) : 0.0f;
+        const float nearSnap = snapping ? std::min(stepSnap, slopeFall + skin) : 0.0f;
+        auto land = [&](const glm::vec3& from, float length) {
+            const auto hit = sweep(from, glm::vec3(0, -1, 0), length);
+            if (!hit.hit) return false;
+            // Landing a skin's width above the ground: nearer than that (after resting on
+            // an edge) it rises back to it.
+            at.y = from.y - std::max(-skin, hit.fraction * length - skin);
+            o.landed = true;
+            o.landing = hit;
+            if (hit.normal.y > 1e-3f) flags |= CollisionFlags::Below;
+            return true;
+        };
+        if (drop + stepSnap > 0) {
+            const glm::vec3 from = at;
+            if (!land(from, drop + nearSnap + skin) &&
+                !(stepSnap > nearSnap && land(from + glm::vec3(0, -(drop + nearSnap), 0), stepSnap - nearSnap + skin)))
                 at.y -= drop;
-            }
         }
+        return o;
     };
 
-    // The lift covers a step or the rise of a walkable slope over this move, whichever
-    // is more.
+    // First the plain move; only when its slide meets something is the move tried again
+    // lifted, by a step or what a walkable slope rises over the move, whichever is more.
+    Outcome result = attempt(0);
     const float slopeRise = glm::length(horizontal) * std::tan(glm::radians(std::min(limit, 75.0f)));
     const float stepUp = wasGrounded && moving && motion.y <= 0 ? std::max(cc.stepOffset_, slopeRise) : 0.0f;
-    glm::vec3 at = pos;
-    std::uint8_t flags = 0;
-    bool landed = false;
-    glm::vec3 ground(0, 1, 0), touch(0, 1, 0), touchPoint(0.0f);
-    attempt(stepUp, at, flags, landed, ground, touch, touchPoint);
-    // A lifted move must land on ground it may stand on. Where the capsule rests on a
-    // face, it may rise a step or what a walkable slope climbs over the move; where it
-    // rests on an edge, the edge itself may be no higher than a step above its feet.
-    // Otherwise the move goes again unlifted.
-    const float rise = at.y - pos.y;
-    if (stepUp > 0 && rise > 1e-4f) {
-        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-        // Where its feet stand: the capsule rests a skin's width above the ground.
-        const float feet = pos.y - capsule.getHalfHeight() - capsule.getRadius() - skin;
-        const bool onFace = glm::dot(ground, touch) > 0.996f;
-        const bool ok = landed && ground.y >= walkable &&
-                        (onFace ? rise <= std::max(cc.stepOffset_, slopeRise) + 1e-3f
-                                : touchPoint.y - feet <= cc.stepOffset_ + 1e-3f);
-        if (!ok) {
-            at = pos;
-            attempt(0, at, flags, landed, ground, touch, touchPoint);
+    if (result.blocked && stepUp > 0) {
+        const Outcome lifted = attempt(stepUp);
+        // A lifted move must land on ground it may stand on. Where the capsule rests on a
+        // face, it may rise a step or what a walkable slope climbs over the move; where it
+        // rests on an edge, the edge itself may be no higher than a step above its feet.
+        const float rise = lifted.at.y - pos.y;
+        bool ok = true;
+        if (rise > 1e-4f) {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            // Where its feet stand: the capsule rests a skin's width above the ground.
+            const float feet = pos.y - capsule.getHalfHeight() - capsule.getRadius() - skin;
+            const glm::vec3 ground = lifted.landed ? SurfaceUnder(lifted.landing, lifted.at) : glm::vec3(0.0f);
+            const bool onFace = glm::dot(ground, lifted.landing.normal) > 0.996f;
+            ok = lifted.landed && ground.y >= walkable &&
+                 (onFace ? rise <= std::max(cc.stepOffset_, slopeRise) + 1e-3f
+                         : lifted.landing.point.y - feet <= cc.stepOffset_ + 1e-3f);
         }
+        const glm::vec3 along = glm::normalize(horizontal);
+        if (ok && glm::dot(lifted.at - pos, along) > glm::dot(result.at - pos, along) + 1e-4f) result = lifted;
     }
+    const glm::vec3 at = result.at;
+    const std::uint8_t flags = result.flags;
 
     placeAt(at);
     impl_->world->updateSingleAabb(&object);

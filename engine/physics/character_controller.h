@@ -67,6 +67,7 @@ private:
     std::uint8_t flags_ = CollisionFlags::None;
     glm::vec3 velocity_{0.0f};
     float fallSpeed_ = 0;  // of SimpleMove, grows under gravity while airborne
+    std::uint8_t sinceRecover_ = 255;  // moves since it last looked for overlaps; 255: look now
     bool nanReported_ = false;
 };
 

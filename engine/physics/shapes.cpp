@@ -164,6 +164,8 @@ bool BuildShape(Part& part, const glm::vec3& scale, std::string& why) {
             }
             part.heights = grid;
             const auto [lo, hi] = std::minmax_element(grid->heights.begin(), grid->heights.end());
+            part.heightMin = *lo;
+            part.heightMax = *hi;
             // A flat field still needs some thickness for its bounds.
             const float minH = *lo;
             const float maxH = std::max(*hi, *lo + 0.01f);
@@ -251,10 +253,124 @@ bool HasExactRay(const Part& part) {
         case ColliderShape::Capsule:
         case ColliderShape::Character: return true;
         case ColliderShape::Mesh: return static_cast<const MeshCollider&>(*part.collider).convex();
-        case ColliderShape::Terrain: return false;
+        case ColliderShape::Terrain: return part.heights != nullptr;
     }
     return false;
 }
+
+namespace {
+
+// Front-face hit of a ray with triangle (a, b, c), whose front is where (b - a) x (c - a)
+// points; t within [t0, t1].
+bool RayTriangle(const glm::vec3& o, const glm::vec3& d, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                 float t0, float t1, float& t, glm::vec3& n) {
+    const glm::vec3 e1 = b - a, e2 = c - a;
+    const glm::vec3 normal = glm::cross(e1, e2);
+    const float den = glm::dot(normal, d);
+    if (den >= 0) return false;  // from behind, or along the face
+    const glm::vec3 ao = o - a;
+    const float tt = -glm::dot(normal, ao) / den;
+    if (tt < t0 || tt > t1) return false;
+    // Barycentric test of the hit point.
+    const glm::vec3 q = ao + d * tt;
+    const float d00 = glm::dot(e1, e1), d01 = glm::dot(e1, e2), d11 = glm::dot(e2, e2);
+    const float d20 = glm::dot(q, e1), d21 = glm::dot(q, e2);
+    const float den2 = d00 * d11 - d01 * d01;
+    if (den2 <= 0) return false;
+    const float v = (d11 * d20 - d01 * d21) / den2;
+    const float w = (d00 * d21 - d01 * d20) / den2;
+    constexpr float kEdge = -1e-6f;
+    if (v < kEdge || w < kEdge || v + w > 1 - kEdge) return false;
+    t = tt;
+    n = glm::normalize(normal);
+    return true;
+}
+
+// A ray through the cells of a height grid, cell by cell along its track (the same two
+// triangles a cell makes for Bullet: the diagonal from (x+1, z) to (x, z+1)).
+bool RayHeights(const HeightGrid& g, float lowest, float highest, const glm::vec3& o, const glm::vec3& d, float maxT,
+                float& t, glm::vec3& n) {
+    const float dx = g.sizeX / static_cast<float>(g.resolutionX - 1);
+    const float dz = g.sizeZ / static_cast<float>(g.resolutionZ - 1);
+    // Into grid units, where cells are 1 x 1.
+    const glm::vec3 go((o.x - g.minX) / dx, o.y, (o.z - g.minZ) / dz);
+    const glm::vec3 gd(d.x / dx, d.y, d.z / dz);
+    const float cellsX = static_cast<float>(g.resolutionX - 1), cellsZ = static_cast<float>(g.resolutionZ - 1);
+    float t0 = 0, t1 = maxT;
+    for (int a : {0, 2}) {
+        const float hi = a == 0 ? cellsX : cellsZ;
+        if (std::fabs(gd[a]) < 1e-12f) {
+            if (go[a] < 0 || go[a] > hi) return false;
+            continue;
+        }
+        float near = (0 - go[a]) / gd[a], far = (hi - go[a]) / gd[a];
+        if (near > far) std::swap(near, far);
+        t0 = std::max(t0, near);
+        t1 = std::min(t1, far);
+        if (t0 > t1) return false;
+    }
+    // Above the highest or below the lowest sample along the whole span: no hit.
+    {
+        const float y0 = go.y + gd.y * t0, y1 = go.y + gd.y * t1;
+        if (std::min(y0, y1) > highest || std::max(y0, y1) < lowest) return false;
+    }
+    const glm::vec3 start = go + gd * t0;
+    int ix = std::clamp(static_cast<int>(std::floor(start.x)), 0, g.resolutionX - 2);
+    int iz = std::clamp(static_cast<int>(std::floor(start.z)), 0, g.resolutionZ - 2);
+    const int stepX = gd.x > 0 ? 1 : -1, stepZ = gd.z > 0 ? 1 : -1;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float deltaX = std::fabs(gd.x) > 1e-12f ? 1 / std::fabs(gd.x) : inf;
+    const float deltaZ = std::fabs(gd.z) > 1e-12f ? 1 / std::fabs(gd.z) : inf;
+    float nextX = std::fabs(gd.x) > 1e-12f ? ((gd.x > 0 ? ix + 1 : ix) - go.x) / gd.x : inf;
+    float nextZ = std::fabs(gd.z) > 1e-12f ? ((gd.z > 0 ? iz + 1 : iz) - go.z) / gd.z : inf;
+    float enter = t0;
+    // World positions of the samples; the ray is tested in world units.
+    auto vertex = [&](int x, int z) {
+        return glm::vec3(g.minX + static_cast<float>(x) * dx, g.sample(x, z), g.minZ + static_cast<float>(z) * dz);
+    };
+    while (enter <= t1) {
+        const float leave = std::min({nextX, nextZ, t1});
+        const float h00 = g.sample(ix, iz), h10 = g.sample(ix + 1, iz), h01 = g.sample(ix, iz + 1),
+                    h11 = g.sample(ix + 1, iz + 1);
+        const float top = std::max({h00, h10, h01, h11});
+        const float bottom = std::min({h00, h10, h01, h11});
+        const float ya = o.y + d.y * enter, yb = o.y + d.y * leave;
+        if (std::min(ya, yb) <= top && std::max(ya, yb) >= bottom) {
+            const glm::vec3 v00 = vertex(ix, iz), v10 = vertex(ix + 1, iz), v01 = vertex(ix, iz + 1),
+                            v11 = vertex(ix + 1, iz + 1);
+            float best = inf, tt;
+            glm::vec3 nn;
+            const float slack = 1e-4f * (1 + leave - enter);
+            if (RayTriangle(o, d, v00, v01, v10, enter - slack, leave + slack, tt, nn) && tt < best) {
+                best = tt;
+                n = nn;
+            }
+            if (RayTriangle(o, d, v10, v01, v11, enter - slack, leave + slack, tt, nn) && tt < best) {
+                best = tt;
+                n = nn;
+            }
+            if (best < inf) {
+                t = std::max(best, 0.0f);
+                return true;
+            }
+        }
+        if (leave >= t1) break;
+        if (nextX < nextZ) {
+            ix += stepX;
+            enter = nextX;
+            nextX += deltaX;
+            if (ix < 0 || ix > g.resolutionX - 2) break;
+        } else {
+            iz += stepZ;
+            enter = nextZ;
+            nextZ += deltaZ;
+            if (iz < 0 || iz > g.resolutionZ - 2) break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 namespace {
 
@@ -275,6 +391,11 @@ bool RaySphere(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c, float
 
 bool ExactRay(const Part& part, const btTransform& pose, const glm::vec3& origin, const glm::vec3& dir, float maxT,
               float& t, glm::vec3& normal) {
+    if (part.collider->shape() == ColliderShape::Terrain) {
+        if (!part.heights) return false;
+        const glm::vec3 at = part.collider->transform().position();
+        return RayHeights(*part.heights, part.heightMin, part.heightMax, origin - at, dir, maxT, t, normal);
+    }
     if (ContainsPoint(part, pose, origin)) return false;
     // Into the shape's own frame; the rotation keeps the direction a unit vector.
     const glm::vec3 o = ToGlm(pose.invXform(ToBt(origin)));

@@ -5,10 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/content.h"
-#include "engine/nav/nav_agent.h"
-#include "engine/nav/nav_bake.h"
-#include "engine/nav/navigation.h"
-#include "engine/nav/scene_geometry.h"
+#include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_world.h"
@@ -33,11 +30,16 @@ protected:
         return o.AddComponent<NavMeshAgent>();
     }
     Navigation& nav() { return Nav(w.world()); }
+    // The arena, with its mesh baked at the default settings (not the data folder's).
+    void Arena() {
+        w.Load(kArena);
+        ASSERT_TRUE(nav().BakeFromWorld(NavBakeSettings{}));
+    }
     TestWorld w;
 };
 
 TEST_F(NavTest, AnAgentWalksAroundAnObstacleAndStopsAtItsStoppingDistance) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 0});
     ASSERT_TRUE(agent.isOnNavMesh());
     agent.SetStoppingDistance(2);
@@ -59,7 +61,7 @@ TEST_F(NavTest, AnAgentWalksAroundAnObstacleAndStopsAtItsStoppingDistance) {
 }
 
 TEST_F(NavTest, ADestinationOffTheMeshReadsBackAsTheNearestPointOnIt) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 0});
     ASSERT_TRUE(agent.SetDestination({10, 6, 3}));  // in the air above the floor
     EXPECT_NEAR(agent.destination().x, 10, 0.3f);
@@ -76,7 +78,7 @@ TEST_F(NavTest, ADestinationOffTheMeshReadsBackAsTheNearestPointOnIt) {
 }
 
 TEST_F(NavTest, ADisabledAgentRefusesMovesAndActivationDoesNotEnableIt) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 10});
     agent.SetEnabled(false);
     EXPECT_FALSE(agent.SetDestination({10, 0, 10}));
@@ -93,7 +95,7 @@ TEST_F(NavTest, ADisabledAgentRefusesMovesAndActivationDoesNotEnableIt) {
 }
 
 TEST_F(NavTest, StoppingHoldsTheAgentAndANewDestinationSetsItGoing) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 12});
     ASSERT_TRUE(agent.SetDestination({10, 0, 12}));
     w.RunFrames(30);
@@ -113,7 +115,7 @@ TEST_F(NavTest, StoppingHoldsTheAgentAndANewDestinationSetsItGoing) {
 }
 
 TEST_F(NavTest, WarpAndTransformWritesPutTheAgentElsewhere) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 12});
     ASSERT_TRUE(agent.Warp({10, 1, -12}));
     EXPECT_NEAR(agent.transform().position().x, 10, 0.3f);
@@ -135,7 +137,7 @@ public:
 
 TEST_F(NavTest, TheAgentFacesWhereItWalksUnlessTheGameTurnsIt) {
     w.Register<Aimer>();
-    w.Load(kArena);
+    Arena();
     auto& walker = Agent("Walker", {-15, 0, -15});
     auto& aimer = Agent("Aimer", {-15, 0, -12});
     aimer.gameObject().AddComponent<Aimer>();
@@ -148,7 +150,7 @@ TEST_F(NavTest, TheAgentFacesWhereItWalksUnlessTheGameTurnsIt) {
 }
 
 TEST_F(NavTest, ACrowdLargerThanItsFirstCapacityKeepsEveryAgentGoing) {
-    w.Load(kArena);
+    Arena();
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < 70; ++i) {
         auto& a = Agent("Bot", {-18 + static_cast<float>(i % 10) * 1.2f, 0, -18 + static_cast<float>(i / 10) * 1.2f});
@@ -164,7 +166,7 @@ TEST_F(NavTest, ACrowdLargerThanItsFirstCapacityKeepsEveryAgentGoing) {
 }
 
 TEST_F(NavTest, AgentsStandStillWhileTimeStands) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 12});
     ASSERT_TRUE(agent.SetDestination({10, 0, 12}));
     w->SetTimeScale(0);
@@ -245,6 +247,39 @@ TEST_F(NavCacheTest, GameComponentsOfTheSceneDoNotChangeItsGeometry) {
     const auto got = SceneGeometry(dir.path(), "Arena");
     EXPECT_EQ(got.vertices, expected.vertices);
     EXPECT_EQ(got.indices, expected.indices);
+}
+
+TEST(NavBake, TheMeshIsTheSameForAnyNumberOfThreads) {
+    World world;
+    RegisterPhysicsTypes(world.content());
+    world.AddSceneText(kArena);
+    const auto geometry = Physics(world).CollectStaticGeometry();
+    NavBakeSettings settings;
+    settings.tileSize = 16;  // many tiles
+    const auto one = SerializeNavMesh(BakeNavMesh(geometry, settings, {}, 1));
+    int calls = 0, last = 0;
+    const auto three = SerializeNavMesh(BakeNavMesh(geometry, settings, [&](int done, int total) {
+        ++calls;
+        EXPECT_EQ(done, last + 1);  // one report at a time, in order
+        last = done;
+        EXPECT_LE(done, total);
+    }, 3));
+    EXPECT_EQ(one, three);
+    EXPECT_GT(calls, 8);
+}
+
+TEST(NavBake, GroundBelowTheLowestWalkableHeightIsLeftOut) {
+    TestWorld w;
+    RegisterPhysicsTypes(w->content());
+    RegisterNavTypes(w->content());
+    w.Load(R"({"objects": [
+        {"name": "SeaFloor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+        {"name": "Island", "position": [0, 1.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+    NavBakeSettings settings;
+    settings.minWalkableY = 1.5f;
+    ASSERT_TRUE(Nav(w.world()).BakeFromWorld(settings));
+    EXPECT_TRUE(Nav(w.world()).SamplePosition({0, 2, 0}, 1).has_value());     // the island's top
+    EXPECT_FALSE(Nav(w.world()).SamplePosition({15, 0, 15}, 1).has_value());  // the sea floor
 }
 
 TEST(NavMeshFile, DamagedBytesAreRefusedWithAReason) {

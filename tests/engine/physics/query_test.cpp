@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <random>
 
 #include "engine/terrain/terrain.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -220,6 +221,53 @@ TEST_F(QueryTest, ASceneTerrainReadsTheGeneratedWorldsHeightField) {
         EXPECT_NEAR(hit.textureCoord.x, uv.x, 1e-5f);
         EXPECT_NEAR(hit.textureCoord.y, uv.y, 1e-5f);
     }
+}
+
+TEST_F(QueryTest, TerrainRaysMeetTheSameTrianglesAsEveryOtherQuery) {
+    // A bumpy 33 x 33 grid; every ray is checked against all its triangles one by one.
+    auto g = std::make_shared<HeightGrid>();
+    g->resolutionX = g->resolutionZ = 33;
+    g->sizeX = 64;
+    g->sizeZ = 48;
+    g->minX = -30;
+    g->minZ = -20;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> bump(0, 6);
+    for (int i = 0; i < 33 * 33; ++i) g->heights.push_back(bump(rng));
+    GameObject& t = w->CreateObject("Terrain");
+    t.transform().SetPosition({3, 1, -2});
+    ASSERT_TRUE(t.AddComponent<TerrainCollider>().SetHeights(g));
+    const StaticTriangles tris = physics().CollectStaticGeometry();
+    std::uniform_real_distribution<float> u(-1, 1);
+    int hits = 0;
+    for (int i = 0; i < 500; ++i) {
+        const glm::vec3 o(u(rng) * 40, 4 + u(rng) * 8, u(rng) * 30);
+        const glm::vec3 d = glm::normalize(glm::vec3(u(rng), u(rng) - 0.3f, u(rng)));
+        float best = kUnbounded;
+        for (std::size_t k = 0; k + 2 < tris.indices.size(); k += 3) {
+            const glm::vec3 a = tris.vertices[tris.indices[k]], b = tris.vertices[tris.indices[k + 1]],
+                            c = tris.vertices[tris.indices[k + 2]];
+            const glm::vec3 n = glm::cross(b - a, c - a);
+            const float den = glm::dot(n, d);
+            if (den >= 0) continue;
+            const float tt = glm::dot(n, a - o) / den;
+            if (tt < 0 || tt >= best) continue;
+            const glm::vec3 p = o + d * tt;
+            if (glm::dot(glm::cross(b - a, p - a), n) < 0 || glm::dot(glm::cross(c - b, p - b), n) < 0 ||
+                glm::dot(glm::cross(a - c, p - c), n) < 0)
+                continue;
+            best = tt;
+        }
+        RaycastHit hit;
+        const bool got = physics().Raycast(o, d, &hit, 200);
+        SCOPED_TRACE(testing::Message() << "ray " << i);
+        ASSERT_EQ(got, best < 200);
+        if (got) {
+            ++hits;
+            EXPECT_NEAR(hit.distance, best, 1e-3f);
+        }
+    }
+    EXPECT_GT(hits, 80);  // enough of them hit to mean something
 }
 
 TEST_F(QueryTest, AMissingTerrainFileIsReportedByName) {
