@@ -1,7 +1,7 @@
 #include "engine/all/engine.h"
 
 #include "engine/core/world.h"
-#include "engine/nav/navigation.h"
+#include "engine/nav/nav.h"
 #include "engine/network/network.h"
 #include "engine/physics/physics.h"
 #include "engine/presentation/presentation.h"
