@@ -18,10 +18,15 @@
 #include "engine/core/content.h"
 #include "engine/core/snapshot.h"
 #include "engine/accounts/accounts.h"
+#include "engine/all/engine.h"
 #include "engine/core/world.h"
+#include "engine/host/host.h"
+#include "engine/input/input.h"
+#include "engine/sound/sound.h"
 #include "engine/network/network.h"
 #include "engine/process/child_process.h"
 #include "game/online/rpc_catalogue.h"
+#include "game/types/game_types.h"
 #include "engine/settings/stored_settings.h"
 
 namespace cf::app {
@@ -129,6 +134,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--rooms-port", o.roomsPort, "The room service's port on this machine");
     cli.add_option("--accounts-port", o.accountsPort, "The account service's port on this machine");
     cli.add_flag("!--no-services", o.startServices, "Online: do not start services that do not answer");
+    cli.add_option("--host-call", o.hostCalls, "A call from the host, as Object:Method[:argument] (repeatable)");
+    cli.add_option("--host-script", o.hostScript, "A JSON file of timed calls from the host")->check(CLI::ExistingFile);
+    cli.add_option("--input", o.inputScript, "A JSON timeline of axes and button presses")->check(CLI::ExistingFile);
+    cli.add_option("--sound-out", o.soundFile, "Write the run's mixed sound to this WAV file");
+    cli.add_option("--user-data", o.persistentDir, "The player's data folder (default: beside the settings file)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -145,8 +155,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             return 2;
         }
     }
+    for (const auto& c : o.hostCalls) {
+        std::string error;
+        if (!ParseHostCallOption(c, &error)) {
+            std::cerr << "--host-call: " << error << "\n";
+            return 2;
+        }
+    }
     if (o.dataDir.empty()) o.dataDir = CF_SOURCE_DATA_DIR;
     if (o.settingsFile.empty()) o.settingsFile = DefaultSettingsFile();
+    if (o.persistentDir.empty()) o.persistentDir = o.settingsFile.parent_path();
     return std::nullopt;
 }
 
@@ -162,6 +180,8 @@ int Run(const Options& o) {
         world.SetLogLevel(s.substr(0, eq), *ParseLevel(s.substr(eq + 1)));
     }
     auto& log = world.Log("app");
+    RegisterEngineTypes(world);
+    game::RegisterGameTypes(world.content());
     {
         std::string error;
         std::error_code ec;
@@ -187,6 +207,25 @@ int Run(const Options& o) {
         AccountClient::Options acc;
         acc.base_url = "http://127.0.0.1:" + std::to_string(o.accountsPort);
         world.Service<Accounts>().Configure(acc);
+    }
+
+    try {
+        DeviceOptions device;
+        device.persistentDataPath = o.persistentDir;
+        world.Service<Device>().Configure(device);
+        auto& host = world.Service<HostBridge>();
+        host.SetHost(std::make_unique<LoggingHost>(world));
+        for (const auto& c : o.hostCalls) host.Post(*ParseHostCallOption(c));
+        if (!o.hostScript.empty()) host.Schedule(LoadHostCallScript(o.hostScript));
+        if (!o.inputScript.empty()) world.Service<InputService>().RunScript(ScriptTimeline::Load(o.inputScript));
+        if (!o.soundFile.empty()) {
+            std::string error;
+            if (!world.Service<SoundService>().StartCapture(o.soundFile, 22050, &error))
+                throw std::runtime_error("--sound-out: " + error);
+        }
+    } catch (const std::exception& e) {
+        log.error("{}", e.what());
+        return 1;
     }
 
     std::vector<std::string> scenes;

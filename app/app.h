@@ -27,6 +27,11 @@ struct Options {
     std::uint16_t roomsPort = 47600;
     std::uint16_t accountsPort = 8470;
     bool startServices = true;  // online: start the services that do not answer
+    std::vector<std::string> hostCalls;  // "Object:Method[:argument]", delivered at the start
+    std::filesystem::path hostScript;    // timed host calls
+    std::filesystem::path inputScript;   // a timeline of axes and button presses
+    std::filesystem::path soundFile;     // the run's mixed sound, as WAV
+    std::filesystem::path persistentDir; // the player's data folder (picture cache, credentials)
 };
 
 // Parses argv; returns the exit code to stop with (help, bad flag) or nullopt to go on.

@@ -108,6 +108,8 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
 
     Impl::SweepFilter filter;
     filter.self = &e;
+    // A character is not blocked by its own hit boxes and other colliders beneath it.
+    filter.owner = &cc.gameObject();
     filter.collisionLayer = cc.gameObject().layer();
     filter.onlyApproaching = true;
     auto sweep = [&](const glm::vec3& from, const glm::vec3& dir, float length) {
@@ -126,15 +128,16 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
     for (int i = 0; recover && i < kRecoverIterations; ++i) {
         placeAt(pos);
         struct Deepest final : btCollisionWorld::ContactResultCallback {
-            const Impl* impl;
-            const Entry* self;
-            int layer;
+            const Impl* impl = nullptr;
+            const Entry* self = nullptr;
+            int layer = 0;
             float depth = -1e-4f;
             glm::vec3 push{0.0f};
+            const GameObject* owner = nullptr;
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 const Entry* o = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
                 return o && o != self && o->inWorld && !o->trigger && !impl->Ignored(layer, o->layer) &&
-                       !(o->body && o->body->parts.empty());
+                       !(o->body && o->body->parts.empty()) && !Impl::OwnedBy(*o, owner);
             }
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                      const btCollisionObjectWrapper*, int, int) override {
@@ -149,6 +152,7 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
         } deepest;
         deepest.impl = impl_.get();
         deepest.self = &e;
+        deepest.owner = &cc.gameObject();
         deepest.layer = cc.gameObject().layer();
         impl_->world->contactTest(&object, deepest);
         if (deepest.depth >= -1e-4f) break;

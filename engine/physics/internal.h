@@ -176,6 +176,7 @@ struct PhysicsWorld::Impl {
     // A convex sweep through the world, for the character controller and the cast queries.
     struct SweepFilter {
         const physics_detail::Entry* self = nullptr;  // never reported
+        const GameObject* owner = nullptr;  // nor anything on this object or beneath it
         LayerMask mask = kAllLayers;
         int collisionLayer = -1;       // when set, the layer matrix applies against this layer
         bool triggers = false;         // report trigger volumes
@@ -196,6 +197,8 @@ struct PhysicsWorld::Impl {
     btTransform PartPose(const physics_detail::Part& p) const;
     void ForgetPairs(const Collider& c, bool notify);
     static glm::vec3 VelocityAt(const Collider& c, const glm::vec3& point, bool before);
+    // Whether an entry belongs to `owner` (its object or one beneath it).
+    static bool OwnedBy(const physics_detail::Entry& e, const GameObject* owner);
     void ReportNan(bool& reported, const GameObject& obj, std::string_view what);
 };
 

@@ -270,8 +270,8 @@ void PhysicsWorld::Reshape(Collider& c) {
     if (!p->valid && was)
         world_.Log("physics").warn("{}: the {} collides with nothing: {}", c.gameObject().path(), c.type().name, why);
     if (p->entry) p->entry->object->setCollisionShape(p->shape.get());
+    // Without a shape it stays out of the world; its pairs end with the next step.
     impl_->Attach(*p);
-    if (!p->valid) impl_->ForgetPairs(c, true);
 }
 
 std::shared_ptr<const HeightGrid> PhysicsWorld::LoadHeights(const std::string& path) {
@@ -434,8 +434,21 @@ void PhysicsWorld::BodyVelocityChanged(Rigidbody& rb) {
 // ---------------------------------------------------------------- transforms
 
 void PhysicsWorld::Impl::SyncPart(Part& p) {
-    if (!p.entry || !p.entry->inWorld) return;
+    if (p.body) return;  // a body's part follows its body
     Collider& c = *p.collider;
+    const Transform& t = c.transform();
+    if (!p.valid) {
+        // Without a usable shape (scaled to nothing): a new scale may give it one.
+        if (t.version() == p.seenVersion) return;
+        p.seenVersion = t.version();
+        std::string why;
+        if (!BuildShape(p, AbsScale(t), why)) return;
+        p.valid = true;
+        if (p.entry) p.entry->object->setCollisionShape(p.shape.get());
+        Attach(p);
+        return;
+    }
+    if (!p.entry || !p.entry->inWorld) return;
     Entry& e = *p.entry;
     bool refresh = false;
     const int layer = c.gameObject().layer();
@@ -443,7 +456,6 @@ void PhysicsWorld::Impl::SyncPart(Part& p) {
         e.layer = layer;
         refresh = true;
     }
-    const Transform& t = c.transform();
     if (t.version() != p.seenVersion) {
         p.seenVersion = t.version();
         // A new parent may have put the collider under a body.
@@ -458,8 +470,8 @@ void PhysicsWorld::Impl::SyncPart(Part& p) {
             std::string why;
             p.valid = BuildShape(p, scale, why);
             if (!p.valid) {
+                // Its pairs end with the next step's comparison, which tells both parties.
                 RemoveEntry(e);
-                ForgetPairs(c, true);
                 return;
             }
             e.object->setCollisionShape(p.shape.get());
@@ -522,9 +534,9 @@ void PhysicsWorld::Impl::SyncBody(Body& b) {
         if (ScaleChanged(scale, p->builtScale)) {
             std::string why;
             if (!BuildShape(*p, scale, why)) {
+                // Standalone and shapeless now: it comes back when it has a size again.
                 p->valid = false;
                 Detach(*p);
-                ForgetPairs(*p->collider, true);
                 continue;
             }
             rebuild = true;

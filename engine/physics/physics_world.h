@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -29,7 +28,8 @@ enum class QueryTriggers : std::uint8_t { Collide, Ignore };
 
 inline constexpr float kUnbounded = std::numeric_limits<float>::infinity();
 
-// A collider's shape as the navigation baker sees it: triangles in world space.
+// Static geometry as the navigation baker sees it: world-space triangles, wound so that
+// (b - a) x (c - a) points out of the surface.
 struct StaticTriangles {
     std::vector<glm::vec3> vertices;
     std::vector<int> indices;

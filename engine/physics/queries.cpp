@@ -175,6 +175,12 @@ bool RayBox(const glm::vec3& o, const glm::vec3& d, const glm::vec3& lo, const g
 
 }  // namespace
 
+bool PhysicsWorld::Impl::OwnedBy(const Entry& e, const GameObject* owner) {
+    if (!owner) return false;
+    const GameObject* o = e.single ? &e.single->collider->gameObject() : (e.body ? &e.body->rb->gameObject() : nullptr);
+    return o && o->IsChildOf(*owner);
+}
+
 btTransform PhysicsWorld::Impl::PartPose(const Part& p) const {
     if (p.entry) return p.entry->object->getWorldTransform();
     if (p.body && p.child >= 0 && p.body->compound)
@@ -321,7 +327,7 @@ PhysicsWorld::Impl::SweepHit PhysicsWorld::Impl::Sweep(const btConvexShape& shap
         const SweepFilter* f;
         SweepHit best;
         bool Wanted(const Entry* e) const {
-            if (!e || !e->inWorld || e == f->self) return false;
+            if (!e || !e->inWorld || e == f->self || OwnedBy(*e, f->owner)) return false;
             if (f->collisionLayer >= 0 && impl->Ignored(f->collisionLayer, e->layer)) return false;
             return EntryMayMatch(e, f->mask, f->triggers);
         }

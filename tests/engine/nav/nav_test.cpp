@@ -30,11 +30,16 @@ protected:
         return o.AddComponent<NavMeshAgent>();
     }
     Navigation& nav() { return Nav(w.world()); }
+    // The arena, with its mesh baked at the default settings (not the data folder's).
+    void Arena() {
+        w.Load(kArena);
+        ASSERT_TRUE(nav().BakeFromWorld(NavBakeSettings{}));
+    }
     TestWorld w;
 };
 
 TEST_F(NavTest, AnAgentWalksAroundAnObstacleAndStopsAtItsStoppingDistance) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 0});
     ASSERT_TRUE(agent.isOnNavMesh());
     agent.SetStoppingDistance(2);
@@ -56,7 +61,7 @@ TEST_F(NavTest, AnAgentWalksAroundAnObstacleAndStopsAtItsStoppingDistance) {
 }
 
 TEST_F(NavTest, ADestinationOffTheMeshReadsBackAsTheNearestPointOnIt) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 0});
     ASSERT_TRUE(agent.SetDestination({10, 6, 3}));  // in the air above the floor
     EXPECT_NEAR(agent.destination().x, 10, 0.3f);
@@ -73,7 +78,7 @@ TEST_F(NavTest, ADestinationOffTheMeshReadsBackAsTheNearestPointOnIt) {
 }
 
 TEST_F(NavTest, ADisabledAgentRefusesMovesAndActivationDoesNotEnableIt) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 10});
     agent.SetEnabled(false);
     EXPECT_FALSE(agent.SetDestination({10, 0, 10}));
@@ -90,7 +95,7 @@ TEST_F(NavTest, ADisabledAgentRefusesMovesAndActivationDoesNotEnableIt) {
 }
 
 TEST_F(NavTest, StoppingHoldsTheAgentAndANewDestinationSetsItGoing) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 12});
     ASSERT_TRUE(agent.SetDestination({10, 0, 12}));
     w.RunFrames(30);
@@ -110,7 +115,7 @@ TEST_F(NavTest, StoppingHoldsTheAgentAndANewDestinationSetsItGoing) {
 }
 
 TEST_F(NavTest, WarpAndTransformWritesPutTheAgentElsewhere) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 12});
     ASSERT_TRUE(agent.Warp({10, 1, -12}));
     EXPECT_NEAR(agent.transform().position().x, 10, 0.3f);
@@ -132,7 +137,7 @@ public:
 
 TEST_F(NavTest, TheAgentFacesWhereItWalksUnlessTheGameTurnsIt) {
     w.Register<Aimer>();
-    w.Load(kArena);
+    Arena();
     auto& walker = Agent("Walker", {-15, 0, -15});
     auto& aimer = Agent("Aimer", {-15, 0, -12});
     aimer.gameObject().AddComponent<Aimer>();
@@ -145,7 +150,7 @@ TEST_F(NavTest, TheAgentFacesWhereItWalksUnlessTheGameTurnsIt) {
 }
 
 TEST_F(NavTest, ACrowdLargerThanItsFirstCapacityKeepsEveryAgentGoing) {
-    w.Load(kArena);
+    Arena();
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < 70; ++i) {
         auto& a = Agent("Bot", {-18 + static_cast<float>(i % 10) * 1.2f, 0, -18 + static_cast<float>(i / 10) * 1.2f});
@@ -161,7 +166,7 @@ TEST_F(NavTest, ACrowdLargerThanItsFirstCapacityKeepsEveryAgentGoing) {
 }
 
 TEST_F(NavTest, AgentsStandStillWhileTimeStands) {
-    w.Load(kArena);
+    Arena();
     auto& agent = Agent("Bot", {-10, 0, 12});
     ASSERT_TRUE(agent.SetDestination({10, 0, 12}));
     w->SetTimeScale(0);
@@ -261,6 +266,20 @@ TEST(NavBake, TheMeshIsTheSameForAnyNumberOfThreads) {
     }, 3));
     EXPECT_EQ(one, three);
     EXPECT_GT(calls, 8);
+}
+
+TEST(NavBake, GroundBelowTheLowestWalkableHeightIsLeftOut) {
+    TestWorld w;
+    RegisterPhysicsTypes(w->content());
+    RegisterNavTypes(w->content());
+    w.Load(R"({"objects": [
+        {"name": "SeaFloor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+        {"name": "Island", "position": [0, 1.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+    NavBakeSettings settings;
+    settings.minWalkableY = 1.5f;
+    ASSERT_TRUE(Nav(w.world()).BakeFromWorld(settings));
+    EXPECT_TRUE(Nav(w.world()).SamplePosition({0, 2, 0}, 1).has_value());     // the island's top
+    EXPECT_FALSE(Nav(w.world()).SamplePosition({15, 0, 15}, 1).has_value());  // the sea floor
 }
 
 TEST(NavMeshFile, DamagedBytesAreRefusedWithAReason) {

@@ -157,6 +157,19 @@ TEST_F(CharacterTest, ADisabledControllerNeitherMovesNorBlocks) {
     EXPECT_TRUE(physics().Raycast({3, 1, -5}, {0, 0, 1}, nullptr, 10));
 }
 
+TEST_F(CharacterTest, ItsOwnHitBoxesDoNotBlockIt) {
+    Ground();
+    auto& cc = Character("Player", {0, 0.1f, 0}, {3, 0, 0});
+    GameObject& head = w->CreateObject("PlayerHead", &cc.gameObject());
+    head.transform().SetLocalPosition({0.3f, 1.7f, 0});  // pokes out of the capsule's front
+    head.AddComponent<SphereCollider>().SetRadius(0.3f);
+    Step(50);
+    EXPECT_NEAR(Feet(cc).x, 3.0f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast(Feet(cc) + glm::vec3(5, 1.7f, 0), {-1, 0, 0}, &hit));
+    EXPECT_EQ(hit.gameObject(), &head);  // yet it is there for shots
+}
+
 TEST_F(CharacterTest, ControllersBlockEachOther) {
     Ground();
     Character("Standing", {3, 0.1f, 0});

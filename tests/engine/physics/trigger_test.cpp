@@ -81,6 +81,20 @@ TEST_F(TriggerTest, AShrinkingVolumeReportsLeavingOnlyWhenItsEdgePassesAParticip
     EXPECT_NEAR(exitScales[1] * 400, 100 - 0.5f, 25);
 }
 
+TEST_F(TriggerTest, AVolumeScaledToNothingLeavesAndComesBackWhenGrownAgain) {
+    Ground();
+    Person("Player", {0, 0.1f, 0});
+    GameObject& zone = Volume("Zone", {0, 1, 0}, {4, 4, 4});
+    Step(2);
+    zone.transform().SetLocalScale(glm::vec3(0));
+    Step(2);
+    EXPECT_FALSE(physics().Raycast({0, 1, -5}, {0, 0, 1}, nullptr, 3, kAllLayers));  // gone from queries too
+    zone.transform().SetLocalScale(glm::vec3(1));
+    Step(2);
+    EXPECT_EQ(Events("Zone"), (Strings{"Zone.enter:Player", "Zone.exit:Player", "Zone.enter:Player"}));
+    EXPECT_EQ(Events("Player"), (Strings{"Player.enter:Zone", "Player.exit:Zone", "Player.enter:Zone"}));
+}
+
 TEST_F(TriggerTest, ANewOrShownVolumeRaisesEnterForWhatIsAlreadyInside) {
     Ground();
     Person("Player", {0, 0.1f, 0});
