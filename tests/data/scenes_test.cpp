@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/all/engine.h"
 #include "engine/core/content.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav.h"
 #include "engine/network/network.h"
 #include "engine/physics/physics.h"
 #include "engine/terrain/terrain.h"
-#include "engine/presentation/presentation.h"
 #include "game/core/world_environment.h"
 #include "game/match/match_controller.h"
 #include "game/player/player_move_control_offline.h"
@@ -37,13 +37,10 @@ fs::path dataDir() {
     return env && *env ? fs::path(env) : fs::path(CF_SOURCE_DATA_DIR);
 }
 
-// Every component type the engine and the game register so far.
+// Every component type, registered as the program registers them.
 void RegisterAllTypes(World& w) {
+    cf::RegisterEngineTypes(w);
     game::RegisterGameTypes(w.content());
-    cf::RegisterNetworkTypes(w.content());
-    cf::RegisterPhysicsTypes(w.content());
-    cf::RegisterNavTypes(w.content());
-    cf::RegisterPresentationTypes(w);
 }
 
 std::unique_ptr<World> MakeWorld() {

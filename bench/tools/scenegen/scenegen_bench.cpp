@@ -8,10 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "engine/all/engine.h"
 #include "engine/core/world.h"
-#include "engine/network/network.h"
-#include "engine/physics/physics.h"
-#include "engine/presentation/presentation.h"
 #include "game/types/game_types.h"
 #include "tools/scenegen/output.h"
 
@@ -55,10 +53,8 @@ void BM_LoadScene(benchmark::State& state, const char* scene) {
         cf::World w(o);
         cf::World::Scope scope(w);
         w.SetDefaultLogLevel(spdlog::level::err);
+        cf::RegisterEngineTypes(w);
         game::RegisterGameTypes(w.content());
-        cf::RegisterNetworkTypes(w.content());
-        cf::RegisterPhysicsTypes(w.content());
-        cf::RegisterPresentationTypes(w);
         w.SetSceneList({scene});
         w.LoadSceneNow(scene);
         w.Frame(1.0f / 30.0f);
