@@ -35,14 +35,10 @@ Node Canvas(std::string name) {
     return n;
 }
 
-// Numbered siblings: "Row0", "Row1", ...
-std::vector<Node> Several(std::string_view prefix, int count, bool hidden = false) {
+// Numbered siblings: "Buy_Btn0", "Buy_Btn1", ...
+std::vector<Node> Several(std::string_view prefix, int count) {
     std::vector<Node> out;
-    for (int i = 0; i < count; ++i) {
-        Node n = Ui(Numbered(prefix, i, 1));
-        if (hidden) n.Hidden();
-        out.push_back(std::move(n));
-    }
+    for (int i = 0; i < count; ++i) out.push_back(Ui(Numbered(prefix, i, 1)));
     return out;
 }
 
