@@ -87,15 +87,20 @@ bool OnlineControlSyem::IsMine() {
 
 bool OnlineControlSyem::IsMasterClient() const { return Net(world()).IsMasterClient(); }
 
-void OnlineControlSyem::OnStart() {
-    isWait = world().activeScene() != kOnlineMatchScene;
+void MatchController::FirstRun(std::string_view matchScene,
+                               const std::function<void(const glm::vec3&)>& createPlayer) {
+    isWait = world().activeScene() != matchScene;
     characterIndex = keys::ChosenCharacter(world().settings());
     if (isWait && !waitEnemyCreatPos.empty()) {
         const auto* at = world().random().Pick(waitEnemyCreatPos);
-        if (at && *at) CreateLocalPlayer((*at)->transform().position());
+        if (at && *at) createPlayer((*at)->transform().position());
     }
     AliveCount(aliveCount);
     if (auto* hud = MatchHudPanel::Instance()) hud->SetKillText("0");
+}
+
+void OnlineControlSyem::OnStart() {
+    FirstRun(kOnlineMatchScene, [this](const glm::vec3& at) { CreateLocalPlayer(at); });
 }
 
 cf::GameObject* OnlineControlSyem::CreateLocalPlayer(const glm::vec3& at) {
@@ -157,14 +162,7 @@ void OfflineMatchController::OnCreate() {
 }
 
 void OfflineMatchController::OnStart() {
-    isWait = world().activeScene() != kOfflineMatchScene;
-    characterIndex = keys::ChosenCharacter(world().settings());
-    if (isWait && !waitEnemyCreatPos.empty()) {
-        const auto* at = world().random().Pick(waitEnemyCreatPos);
-        if (at && *at) CreateLocalPlayer((*at)->transform().position());
-    }
-    AliveCount(aliveCount);
-    if (auto* hud = MatchHudPanel::Instance()) hud->SetKillText("0");
+    FirstRun(kOfflineMatchScene, [this](const glm::vec3& at) { CreateLocalPlayer(at); });
 }
 
 void OfflineMatchController::OnFrame() {

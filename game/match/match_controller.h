@@ -5,7 +5,9 @@
 // object shown once the match has begun. Waves, the plane's flight, bots, airstrikes,
 // drops and the end of the match come with the rest of the match flow.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/fields.h"
@@ -51,6 +53,9 @@ protected:
     // the on-foot controls and the crosshair come up.
     void FollowPlayer(cf::GameObject* look);
     void AdvanceMatchClock();
+    // Both twins first run the same way; they differ in their match scene and in how they
+    // create the local player.
+    void FirstRun(std::string_view matchScene, const std::function<void(const glm::vec3&)>& createPlayer);
 };
 
 class OnlineControlSyem : public MatchController {

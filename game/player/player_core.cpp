@@ -410,34 +410,38 @@ void PlayerCore::Jump() {
     }
 }
 
-void PlayerCore::SetJumpOn() {
-    isJump = true;
+// Both jumps leave and meet the ground the same way; they differ only in their flag.
+void PlayerCore::LeaveGround() {
     SetStepOffset(0);
     SetSlopeLimit(kOpenSlope);
     if (playerAni) playerAni->SetLayerWeight(1, 0);
+}
+
+void PlayerCore::BackOnGround() {
+    SetStepOffset(kWalkStep);
+    SetSlopeLimit(kWalkSlope);
+    SetAnimBool("Jump", false);
+    CallLater<&PlayerCore::delayToOne>(0.6f);
+}
+
+void PlayerCore::SetJumpOn() {
+    isJump = true;
+    LeaveGround();
 }
 
 void PlayerCore::SetJumpDown() {
     isJump = false;
-    SetStepOffset(kWalkStep);
-    SetSlopeLimit(kWalkSlope);
-    SetAnimBool("Jump", false);
-    CallLater<&PlayerCore::delayToOne>(0.6f);
+    BackOnGround();
 }
 
 void PlayerCore::SetStandJumpOn() {
     isStandJump = true;
-    SetStepOffset(0);
-    SetSlopeLimit(kOpenSlope);
-    if (playerAni) playerAni->SetLayerWeight(1, 0);
+    LeaveGround();
 }
 
 void PlayerCore::SetStandJumpDown() {
     isStandJump = false;
-    SetStepOffset(kWalkStep);
-    SetSlopeLimit(kWalkSlope);
-    SetAnimBool("Jump", false);
-    CallLater<&PlayerCore::delayToOne>(0.6f);
+    BackOnGround();
 }
 
 void PlayerCore::delayToOne() {

@@ -211,6 +211,8 @@ protected:
     bool walking_ = false;
 
 private:
+    void LeaveGround();
+    void BackOnGround();
     void SkyDive(MatchController& match);
     void Land(MatchController& match);
     void Fall();
