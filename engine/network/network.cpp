@@ -1,5 +1,6 @@
 #include "engine/network/network.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/content.h"
 #include "engine/net/call_gate.h"
 
@@ -43,9 +44,49 @@ void NetworkView::Describe(TypeBuilder<NetworkView>& t) {
     CF_FIELD(t, viewId);
     CF_FIELD(t, observePosition);
     CF_FIELD(t, observeRotation);
+    CF_FIELD(t, observeAnimator);
 }
 
+namespace {
+
+// Animator values as the floats of an observed state, in the graph's parameter order.
+void ObserveAnimator(NetworkView& v) {
+    Animator* anim = v.gameObject().GetComponentInChildren<Animator>(true);
+    if (!anim) return;
+    Ref<Animator> ref(anim);
+    v.readObserved = [ref]() {
+        std::vector<float> out;
+        const Animator* a = ref.get();
+        if (!a || !a->graph()) return out;
+        for (const auto& p : a->graph()->params) {
+            switch (p.type) {
+                case AnimParamType::Float: out.push_back(a->GetFloat(p.name)); break;
+                case AnimParamType::Int: out.push_back(static_cast<float>(a->GetInteger(p.name))); break;
+                case AnimParamType::Bool: out.push_back(a->GetBool(p.name) ? 1.0f : 0.0f); break;
+                case AnimParamType::Trigger: break;  // an event, not a state
+            }
+        }
+        return out;
+    };
+    v.applyObserved = [ref](const std::vector<float>& in) {
+        Animator* a = ref.get();
+        if (!a || !a->graph()) return;
+        std::size_t i = 0;
+        for (const auto& p : a->graph()->params) {
+            if (p.type == AnimParamType::Trigger) continue;
+            if (i >= in.size()) return;
+            const float x = in[i++];
+            if (p.type == AnimParamType::Float) a->SetFloat(p.name, x);
+            else if (p.type == AnimParamType::Int) a->SetInteger(p.name, static_cast<std::int32_t>(x));
+            else a->SetBool(p.name, x != 0.0f);
+        }
+    };
+}
+
+}  // namespace
+
 void NetworkView::OnCreate() {
+    if (observeAnimator && !readObserved) ObserveAnimator(*this);
     if (viewId != 0) world().Service<Network>().Register(*this);
 }
 

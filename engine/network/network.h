@@ -29,6 +29,9 @@ public:
     std::int32_t viewId = 0;
     bool observePosition = true;
     bool observeRotation = true;
+    // The float, int and bool parameters of the object's animator (on it or its first
+    // descendant that has one) travel with the pose.
+    bool observeAnimator = false;
     // Observed parameters beyond the pose (animator values), read on the controlling copy
     // and applied on the others by whatever module owns them.
     std::function<std::vector<float>()> readObserved;
