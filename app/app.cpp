@@ -168,12 +168,21 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-int Run(const Options& o) {
+int Run(const Options& o, std::vector<std::string>* logOut) {
     World::Options wo;
     wo.dataDir = o.dataDir;
     wo.seed = o.seed;
     World world(wo);
     World::Scope scope(world);
+    // Hands the captured lines over on every way out, before the world goes.
+    struct LogCopy {
+        World& world;
+        std::vector<std::string>* out;
+        ~LogCopy() {
+            if (out) *out = world.capturedLog();
+        }
+    } logCopy{world, logOut};
+    if (logOut) world.CaptureLog(true);
     world.SetDefaultLogLevel(*ParseLevel(o.logLevel));
     for (const auto& s : o.subsystemLevels) {
         auto eq = s.find('=');

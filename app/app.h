@@ -36,7 +36,8 @@ struct Options {
 
 // Parses argv; returns the exit code to stop with (help, bad flag) or nullopt to go on.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
-int Run(const Options& options);
+// With `log`, every line the run's world logged is copied there when it ends (for tests).
+int Run(const Options& options, std::vector<std::string>* log = nullptr);
 std::filesystem::path DefaultSettingsFile();
 
 }  // namespace cf::app

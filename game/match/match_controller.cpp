@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/text/number_text.h"
+#include "game/core/world_environment.h"
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/online/rpc_catalogue.h"
@@ -95,6 +96,9 @@ void MatchController::FirstRun(std::string_view matchScene,
         const auto* at = world().random().Pick(waitEnemyCreatPos);
         if (at && *at) createPlayer((*at)->transform().position());
     }
+    // The in-plane quality until the landing switches back to the on-ground one.
+    if (!isWait)
+        if (auto* lod = LODManager::Instance()) lod->CloseLOD();
     AliveCount(aliveCount);
     if (auto* hud = MatchHudPanel::Instance()) hud->SetKillText("0");
 }
@@ -214,7 +218,11 @@ float SafeArea::SafeAreaRadiusSqr() const {
 }
 
 void SafeArea::ShowMarker() {
-    if (auto* marker = gameObject().child(0)) marker->Show();
+    auto* marker = gameObject().child(0);
+    if (!marker) return;
+    marker->Show();
+    world().Log("match").info("safe area shown at ({:.0f}, {:.0f}), radius {:.0f}", transform().position().x,
+                              transform().position().z, SafeAreaRadius());
 }
 
 }  // namespace game

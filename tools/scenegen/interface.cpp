@@ -142,15 +142,29 @@ Node ToBeginCanvas() {
     return canvas;
 }
 
-Node MatchHud(bool online) {
+Node MatchHud(bool online, bool match) {
     const std::string root = "HUDCanvas";
     // Element kinds: an image, a button (image + button on one object), a text, an on-screen
-    // button the joystick kit reads by name.
-    auto img = [](std::string name) { return std::move(Ui(std::move(name)).With(Component("Image"))); };
-    auto btn = [&](std::string name) { return std::move(img(std::move(name)).With(Component("Button"))); };
-    auto txt = [](std::string name) { return std::move(Ui(std::move(name)).With(Component("Text"))); };
+    // button the joystick kit reads by name. Only buttons catch touches, each in a cell of its
+    // own on a grid about the screen's centre; pictures and texts let touches through, so
+    // none of them covers a button.
+    int cell = 0;
+    auto touchable = [&cell](std::string name) {
+        constexpr int kColumns = 8;
+        constexpr double kPitch = 90, kSize = 80;
+        const double x = (cell % kColumns - (kColumns - 1) / 2.0) * kPitch;
+        const double y = (cell / kColumns - 2) * kPitch;
+        ++cell;
+        Node n = Ui(std::move(name));
+        n.With(Component("RectTransform", {{"anchoredPosition", Json::array({x, y})}, {"sizeDelta", Json::array({kSize, kSize})}}));
+        n.With(Component("Image"));
+        return n;
+    };
+    auto img = [](std::string name) { return std::move(Ui(std::move(name)).With(Component("Image", {{"raycastTarget", false}}))); };
+    auto btn = [&](std::string name) { return std::move(touchable(std::move(name)).With(Component("Button"))); };
+    auto txt = [](std::string name) { return std::move(Ui(std::move(name)).With(Component("Text", {{"raycastTarget", false}}))); };
     auto pad = [&](std::string name, const char* button) {
-        return std::move(img(std::move(name)).With(Component("OnScreenButton", {{"buttonName", button}})));
+        return std::move(touchable(std::move(name)).With(Component("OnScreenButton", {{"buttonName", button}})));
     };
     // Cool-down and timer fills. An image's fill type cannot be set from a file yet (its field
     // is named like the component's own "type" entry), so they are plain images for now.
@@ -197,7 +211,6 @@ Node MatchHud(bool online) {
     canvas.Add(std::move(onFoot))
         .Add(Off(img("Aim")))
         .Add(Off(Ui("AimPanel", {img("AimImage")})))
-        .Add(Off(btn("LeaveButton")))
         .Add(Off(pad("DriveBtn", "Drive")))
         .Add(Off(Ui("DrivePanel", {pad("EndDriveBtn", "EndDrive"), pad("TankFireBtn", "TankFire"), txt("CarHP"),
                                    Off(img("DangerNotice"))})))
@@ -217,6 +230,14 @@ Node MatchHud(bool online) {
         .Add(Ui("AutoFireTimer", {filled("TimerImg")}))
         .Add(std::move(death))
         .Add(Off(Ui("SpectatingPanel")));
+    // The jump button calls the controller's jump. It is the last element so that nothing is
+    // drawn over it. In the offline match it is up from the start: the scene plane waits over
+    // the island until its flight exists; elsewhere the land areas show it.
+    const Json jump = {{"target", Ref(std::string(online ? kOnlineControllerName : kOfflineControllerName))},
+                       {"method", online ? "JumpFromPlane" : "StopMenu"}};
+    Node leave = touchable("LeaveButton");
+    leave.With(Component("Button", {{"onClick", Json::array({jump})}}));
+    canvas.Add(online || !match ? Off(std::move(leave)) : std::move(leave));
     const std::string foot = root + "/PlayerPanel/";
     canvas.With(Component("MatchHudPanel", {{"AutoMovesBtn", Ref(foot + "AutoMovesBtn")},
                                                          {"CrouchBtn", Ref(foot + "CrouchBtn")},

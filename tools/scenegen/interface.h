@@ -15,8 +15,8 @@ std::vector<Node> Services(std::initializer_list<std::string_view> names);
 std::vector<Node> MenuObjects();
 Node LoadingCanvas();
 Node ToBeginCanvas();
-// The HUD canvas of the waiting and match scenes.
-Node MatchHud(bool online);
+// The HUD canvas of the waiting (match false) and match scenes.
+Node MatchHud(bool online, bool match);
 // Main camera with the player camera; map camera; in the match scenes also the see-through
 // camera and the followers of the local player.
 std::vector<Node> MatchCameras(bool match);

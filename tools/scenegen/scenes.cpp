@@ -52,7 +52,7 @@ public:
         Append(s, Route());
         Append(s, Services(kMatchServices));
         Sourced(s, "AudioClipManager");
-        s.push_back(MatchHud(online));
+        s.push_back(MatchHud(online, false));
         Append(s, MatchCameras(false));
         s.push_back(ArenaGround(arena));
         s.push_back(std::move(waiting));
@@ -77,7 +77,7 @@ public:
         }
         Append(s, Services(kMatchServices));
         Sourced(s, "AudioClipManager");
-        s.push_back(MatchHud(online));
+        s.push_back(MatchHud(online, true));
         Append(s, MatchCameras(true));
         MatchWorld(s);
         s.push_back(Vehicles(online ? m_.vehiclesOnline : m_.vehiclesOffline, online));
@@ -141,10 +141,12 @@ private:
         return out;
     }
 
-    // The offline plane is a scene object; its exit point hangs below the fuselage.
+    // The offline plane is a scene object; its exit point hangs below the fuselage. Its flight
+    // puts it at its route start; until then it waits halfway along the first route, over the
+    // island, so that a jump lands.
     Node OfflinePlane() const {
         Node plane("Plane");
-        plane.Tag("Plane").At(m_.planeRoutes.left.front());
+        plane.Tag("Plane").At((m_.planeRoutes.left.front() + m_.planeRoutes.right.front()) * 0.5);
         plane.With(Component("BoxCollider", {{"isTrigger", true}, {"size", Vector({24, 6, 30})}}));
         plane.With(Looping("planeEngine"));
         plane.Add(Node("Propeller").At(Vec3(0, 0, 14)));
