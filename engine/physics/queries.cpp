@@ -371,6 +371,28 @@ bool CastInputOk(const glm::vec3& origin, float radius, const glm::vec3& directi
 
 }  // namespace
 
+namespace {
+
+// The shared end of the shape casts: sweep, skipping what the shape starts in, and report.
+bool SweepCast(PhysicsWorld::Impl& impl, const btConvexShape& shape, const btTransform& from, const btTransform& to,
+               float length, LayerMask mask, QueryTriggers triggers, RaycastHit* hit) {
+    PhysicsWorld::Impl::SweepFilter f;
+    f.mask = mask;
+    f.triggers = triggers == QueryTriggers::Collide;
+    f.skipStartTouch = true;
+    const auto r = impl.Sweep(shape, from, to, f);
+    if (!r.hit) return false;
+    if (hit) {
+        hit->collider = r.part->collider;
+        hit->distance = r.fraction * length;
+        hit->point = r.point;
+        hit->normal = r.normal;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit* hit,
                               float maxDistance, std::optional<LayerMask> mask, QueryTriggers triggers) {
     if (hit) *hit = RaycastHit{};
@@ -385,19 +407,7 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
     to.setIdentity();
     from.setOrigin(ToBt(origin));
     to.setOrigin(ToBt(origin + dir * length));
-    Impl::SweepFilter f;
-    f.mask = mask.value_or(defaultMask_);
-    f.triggers = triggers == QueryTriggers::Collide;
-    f.skipStartTouch = true;
-    const auto r = impl_->Sweep(sphere, from, to, f);
-    if (!r.hit) return false;
-    if (hit) {
-        hit->collider = r.part->collider;
-        hit->distance = r.fraction * length;
-        hit->point = r.point;
-        hit->normal = r.normal;
-    }
-    return true;
+    return SweepCast(*impl_, sphere, from, to, length, mask.value_or(defaultMask_), triggers, hit);
 }
 
 bool PhysicsWorld::CapsuleCast(const glm::vec3& p1, const glm::vec3& p2, float radius, const glm::vec3& direction,
@@ -424,19 +434,7 @@ bool PhysicsWorld::CapsuleCast(const glm::vec3& p1, const glm::vec3& p2, float r
         else if (dot < 0) turn = btQuaternion(btVector3(1, 0, 0), SIMD_PI);
     }
     const btTransform from(turn, ToBt(mid)), to(turn, ToBt(mid + dir * length));
-    Impl::SweepFilter f;
-    f.mask = mask.value_or(defaultMask_);
-    f.triggers = triggers == QueryTriggers::Collide;
-    f.skipStartTouch = true;
-    const auto r = impl_->Sweep(capsule, from, to, f);
-    if (!r.hit) return false;
-    if (hit) {
-        hit->collider = r.part->collider;
-        hit->distance = r.fraction * length;
-        hit->point = r.point;
-        hit->normal = r.normal;
-    }
-    return true;
+    return SweepCast(*impl_, capsule, from, to, length, mask.value_or(defaultMask_), triggers, hit);
 }
 
 // ---------------------------------------------------------------- static geometry
