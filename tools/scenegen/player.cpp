@@ -82,7 +82,8 @@ public:
                                                                      {"slopeLimit", kSlopeLimit}}));
         root.With(Component("Animator", {{"controller", kPlayerAnimator}}));
         root.With(Component("AudioSource", {{"spatialBlend", 1.0}}));
-        if (online_) root.With(Component("NetworkView", {{"observePosition", true}, {"observeRotation", true}}));
+        if (online_)
+            root.With(Component("NetworkView", {{"observePosition", true}, {"observeRotation", true}, {"observeAnimator", true}}));
         root.With(Controller());
         return root.ToJson();
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "engine/network/network.h"
+#include "engine/presentation/presentation.h"
 #include "services/rooms/server.h"
 #include "tests/support/test_world.h"
 
@@ -27,7 +29,8 @@ rooms::CallPolicy Policy() {
     return p;
 }
 
-constexpr const char* kPlayer = R"({"name": "P", "components": [{"type": "NetworkView"}, {"type": "Counter"}]})";
+constexpr const char* kPlayer = R"({"name": "P", "components": [{"type": "NetworkView", "observeAnimator": true},
+    {"type": "Counter"}], "children": [{"name": "Body", "components": [{"type": "Animator", "controller": "Player"}]}]})";
 
 class NetworkBinding : public ::testing::Test {
 protected:
@@ -39,6 +42,7 @@ protected:
         std::string error;
         if (!server->Start(&error)) throw std::runtime_error(error);
         for (auto* w : {&a, &b}) {
+            RegisterPresentationTypes(w->world());
             w->Register<NetworkView, Counter>();
             (*w)->content().AddTemplate("PlayerPrefab/P", kPlayer);
             (*w)->Service<Network>().SetCallPolicy(&policy);
@@ -114,9 +118,13 @@ TEST_F(NetworkBinding, CopiesAppearOnEveryClientAndOnlyTheOwnersCopyIsMine) {
     Step(30);
     EXPECT_EQ(mine->GetComponent<Counter>()->secrets, 0);
 
-    // The owner's pose reaches the other copy.
+    // The owner's pose and animator values reach the other copy.
     mine->transform().SetPosition({9, 1, 0});
+    mine->GetComponentInChildren<Animator>()->SetBool("Crouch", true);
+    mine->GetComponentInChildren<Animator>()->SetInteger("WeaponType_int", 4);
     ASSERT_TRUE(StepUntil([&] { return std::abs(viewB->transform().position().x - 9.0f) < 1e-3f; }));
+    auto* animB = viewB->gameObject().GetComponentInChildren<Animator>();
+    ASSERT_TRUE(StepUntil([&] { return animB->GetBool("Crouch") && animB->GetInteger("WeaponType_int") == 4; }));
 
     // Networked destruction removes every copy.
     Ref<GameObject> copy(&viewB->gameObject());
