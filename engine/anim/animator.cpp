@@ -178,28 +178,25 @@ int Animator::ResolveLayer(std::string_view state, int layer) const {
     return -1;
 }
 
-void Animator::Play(std::string_view state, int layer, std::optional<float> normalizedTime) {
+int Animator::RequestState(std::string_view state, int layer, std::optional<float> time, float fade) {
     const int l = ResolveLayer(state, layer);
     if (l < 0) {
         if (graph_) Warn(state, "is no state of that layer");
-        return;
+        return -1;
     }
     auto& run = layers_[static_cast<std::size_t>(l)];
     run.pendingState = graph_->layers[static_cast<std::size_t>(l)].FindState(state);
-    run.pendingTime = normalizedTime;
-    run.pendingFade = -1;
+    run.pendingTime = time;
+    run.pendingFade = fade;
+    return l;
+}
+
+void Animator::Play(std::string_view state, int layer, std::optional<float> normalizedTime) {
+    RequestState(state, layer, normalizedTime, -1);
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float normalizedOffset) {
-    const int l = ResolveLayer(state, layer);
-    if (l < 0) {
-        if (graph_) Warn(state, "is no state of that layer");
-        return;
-    }
-    auto& run = layers_[static_cast<std::size_t>(l)];
-    run.pendingState = graph_->layers[static_cast<std::size_t>(l)].FindState(state);
-    run.pendingTime = normalizedOffset;
-    run.pendingFade = std::max(0.0f, seconds);
+    RequestState(state, layer, normalizedOffset, std::max(0.0f, seconds));
 }
 
 void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedOffset) {

@@ -164,6 +164,8 @@ private:
     void Exit(int layer, int state, double time);
     void StepLayer(int layer, float dt);
     int ResolveLayer(std::string_view state, int layer) const;
+    // Asks a layer to enter a state at the next update (fade < 0: at once); the layer, or -1.
+    int RequestState(std::string_view state, int layer, std::optional<float> time, float fade);
     std::vector<std::unique_ptr<StateBehaviour>>& Behaviours(int layer, int state);
 
     std::shared_ptr<const AnimatorGraph> graph_;

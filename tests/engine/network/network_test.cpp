@@ -3,7 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/network/network.h"
 #include "engine/presentation/presentation.h"
-#include "services/rooms/server.h"
+#include "tests/support/rooms/loopback_room.h"
 #include "tests/support/test_world.h"
 
 namespace cf::test {
@@ -34,50 +34,23 @@ constexpr const char* kPlayer = R"({"name": "P", "components": [{"type": "Networ
 
 class NetworkBinding : public ::testing::Test {
 protected:
-    NetworkBinding() : policy(Policy()) {
-        rooms::ServerConfig cfg;
-        cfg.port = 0;
-        cfg.policy = Policy();
-        server = std::make_unique<rooms::Server>(cfg);
-        std::string error;
-        if (!server->Start(&error)) throw std::runtime_error(error);
+    NetworkBinding() {
         for (auto* w : {&a, &b}) {
             RegisterPresentationTypes(w->world());
             w->Register<NetworkView, Counter>();
             (*w)->content().AddTemplate("PlayerPrefab/P", kPlayer);
-            (*w)->Service<Network>().SetCallPolicy(&policy);
+            room.Add(w->world());
         }
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            server->Service(1);
-            a->Frame(1.0f / 30);
-            server->Service(1);
-            b->Frame(1.0f / 30);
-        }
-    }
-    bool StepUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames && !done(); ++i) Step();
-        return done();
-    }
-    void Connect(TestWorld& w, const std::string& name) {
-        NetSettings s;
-        s.port = server->Port();
-        s.app_version = "test";
-        s.player_name = name;
-        ASSERT_TRUE(w->Service<Network>().client().Connect(s));
-        ASSERT_TRUE(StepUntil([&] { return w->Service<Network>().client().InLobby(); }));
-    }
+    void Step(int frames = 1) { room.Step(frames); }
+    bool StepUntil(const std::function<bool()>& done) { return room.StepUntil(done); }
     void MakeRoom() {
-        Connect(a, "A");
-        Connect(b, "B");
-        ASSERT_TRUE(a->Service<Network>().client().CreateRoom("GameRoomTEST000001", {}));
-        ASSERT_TRUE(StepUntil([&] { return a->Service<Network>().InRoom(); }));
-        ASSERT_TRUE(b->Service<Network>().client().JoinRoom("GameRoomTEST000001"));
-        ASSERT_TRUE(StepUntil([&] { return b->Service<Network>().InRoom(); }));
+        room.Connect(a.world(), "A");
+        room.Connect(b.world(), "B");
+        room.Create(a.world(), "GameRoomTEST000001");
+        room.Join(b.world(), "GameRoomTEST000001");
     }
-    rooms::CallPolicy policy;
-    std::unique_ptr<rooms::Server> server;
+    LoopbackRoom room{Policy()};
     TestWorld a{1, "a"};
     TestWorld b{2, "b"};
 };

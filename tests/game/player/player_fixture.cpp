@@ -56,46 +56,22 @@ float PlayerWorld::GroundSpeedPerStep(int frames) {
     return n ? std::sqrt(d.x * d.x + d.z * d.z) / static_cast<float>(n) : 0.0f;
 }
 
-Room::Room() : policy(BuildCallPolicy()) {
-    cf::rooms::ServerConfig cfg;
-    cfg.port = 0;
-    cfg.policy = BuildCallPolicy();
-    server = std::make_unique<cf::rooms::Server>(cfg);
-    std::string error;
-    if (!server->Start(&error)) throw std::runtime_error(error);
-    for (auto* pw : {&a, &b}) pw->net().SetCallPolicy(&policy);
+Room::Room() : service(BuildCallPolicy(), kStep) {
+    service.Add(a.world());
+    service.Add(b.world());
     Connect(a, "A");
-    if (!a.net().client().CreateRoom("GameRoomTEST000001", {})) throw std::runtime_error("no room");
-    if (!StepUntil([&] { return a.net().InRoom(); })) throw std::runtime_error("room not joined");
+    service.Create(a.world(), "GameRoomTEST000001");
 }
 
-void Room::Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        server->Service(1);
-        a.world().Frame(kStep);
-        server->Service(1);
-        b.world().Frame(kStep);
-    }
-}
+void Room::Step(int frames) { service.Step(frames); }
 
-bool Room::StepUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) Step();
-    return done();
-}
+bool Room::StepUntil(const std::function<bool()>& done, int frames) { return service.StepUntil(done, frames); }
 
-void Room::Connect(PlayerWorld& pw, const std::string& name) {
-    cf::NetSettings s;
-    s.port = server->Port();
-    s.app_version = "test";
-    s.player_name = name;
-    if (!pw.net().client().Connect(s) || !StepUntil([&] { return pw.net().client().InLobby(); }))
-        throw std::runtime_error("no connection for " + name);
-}
+void Room::Connect(PlayerWorld& pw, const std::string& name) { service.Connect(pw.world(), name); }
 
 void Room::Join(PlayerWorld& pw) {
     Connect(pw, "B");
-    if (!pw.net().client().JoinRoom("GameRoomTEST000001") || !StepUntil([&] { return pw.net().InRoom(); }))
-        throw std::runtime_error("room not joined");
+    service.Join(pw.world(), "GameRoomTEST000001");
 }
 
 }  // namespace game::test

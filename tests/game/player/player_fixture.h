@@ -16,8 +16,8 @@
 #include "game/online/net.h"
 #include "engine/input/input.h"
 #include "game/types/game_types.h"
-#include "services/rooms/server.h"
 #include "tests/game/player/player_scene.h"
+#include "tests/support/rooms/loopback_room.h"
 #include "tests/support/test_world.h"
 
 namespace game::test {
@@ -80,8 +80,7 @@ public:
         return f();
     }
 
-    cf::rooms::CallPolicy policy;
-    std::unique_ptr<cf::rooms::Server> server;
+    cf::test::LoopbackRoom service;
     PlayerWorld a{Mode::Online, 1};
     PlayerWorld b{Mode::Online, 2};
 };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/online/rpc_sender.h"
-#include "services/rooms/server.h"
+#include "tests/support/rooms/loopback_room.h"
 #include "tests/support/test_world.h"
 
 namespace game::test {
@@ -40,42 +40,20 @@ cf::rooms::CallPolicy Policy() {
 // Two clients in one room of an in-process room service; `a` is the master and owns the box.
 class Sender : public ::testing::Test {
 protected:
-    Sender() : policy(Policy()) {
-        cf::rooms::ServerConfig cfg;
-        cfg.port = 0;
-        cfg.policy = Policy();
-        server = std::make_unique<cf::rooms::Server>(cfg);
-        std::string error;
-        if (!server->Start(&error)) throw std::runtime_error(error);
+    Sender() {
         for (auto* w : {&a, &b}) {
             w->Register<Receiver, cf::NetworkView>();
             (*w)->content().AddTemplate("PlayerPrefab/Box",
                                         R"({"name": "Box", "components": [{"type": "NetworkView"}, {"type": "Receiver"}]})");
-            Net(w->world()).SetCallPolicy(&policy);
+            room.Add(w->world());
         }
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            server->Service(1);
-            a->Frame(1.0f / 30);
-            server->Service(1);
-            b->Frame(1.0f / 30);
-        }
-    }
-    bool StepUntil(const std::function<bool()>& done, int frames = 400) {
-        for (int i = 0; i < frames && !done(); ++i) Step();
-        return done();
-    }
+    void Step(int frames = 1) { room.Step(frames); }
+    bool StepUntil(const std::function<bool()>& done) { return room.StepUntil(done); }
     void Join(cf::test::TestWorld& w, const std::string& name, bool create) {
-        cf::NetSettings s;
-        s.port = server->Port();
-        s.app_version = "test";
-        s.player_name = name;
-        auto& net = Net(w.world());
-        ASSERT_TRUE(net.client().Connect(s));
-        ASSERT_TRUE(StepUntil([&] { return net.client().InLobby(); }));
-        ASSERT_TRUE(create ? net.client().CreateRoom("GameRoomSENDER0001", {}) : net.client().JoinRoom("GameRoomSENDER0001"));
-        ASSERT_TRUE(StepUntil([&] { return net.InRoom(); }));
+        room.Connect(w.world(), name);
+        if (create) room.Create(w.world(), "GameRoomSENDER0001");
+        else room.Join(w.world(), "GameRoomSENDER0001");
     }
     // The box on both clients: a's own copy and b's copy of it.
     void MakeBox() {
@@ -87,8 +65,7 @@ protected:
         theirs = Net(b.world()).FindView(id)->GetComponent<Receiver>();
     }
 
-    cf::rooms::CallPolicy policy;
-    std::unique_ptr<cf::rooms::Server> server;
+    cf::test::LoopbackRoom room{Policy()};
     cf::test::TestWorld a{1, "a"};
     cf::test::TestWorld b{2, "b"};
     Receiver* mine = nullptr;

@@ -1,0 +1,42 @@
+#pragma once
+// A real room service on an ephemeral loopback port, in this process, and the worlds of
+// its clients, stepped in turn on the test's thread: the server, then each world's frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "services/rooms/protocol/call_policy.h"
+#include "services/rooms/server.h"
+
+namespace cf::test {
+
+class LoopbackRoom {
+public:
+    // Both the server and every added client check calls against this table.
+    explicit LoopbackRoom(rooms::CallPolicy policy, float frameTime = 1.0f / 30.0f);
+
+    rooms::Server& server() { return *server_; }
+    const rooms::CallPolicy& policy() const { return policy_; }
+
+    // Steps w with the others and gives its network the room's call table.
+    void Add(World& w);
+    void Step(int frames = 1);
+    bool StepUntil(const std::function<bool()>& done, int frames = 400);
+
+    // Connects w's network and waits for the lobby; throws when it does not get there.
+    void Connect(World& w, const std::string& playerName);
+    // Creates (or joins) the room and waits until w is in it; throws when it does not.
+    void Create(World& w, const std::string& room);
+    void Join(World& w, const std::string& room);
+
+private:
+    rooms::CallPolicy policy_;
+    std::unique_ptr<rooms::Server> server_;
+    std::vector<World*> worlds_;
+    float frameTime_;
+};
+
+}  // namespace cf::test
