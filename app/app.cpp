@@ -26,12 +26,16 @@
 #include "engine/network/network.h"
 #include "engine/process/child_process.h"
 #include "game/online/rpc_catalogue.h"
+#include "game/player/player_settings.h"
 #include "game/types/game_types.h"
 #include "engine/settings/stored_settings.h"
 
 namespace cf::app {
 
 namespace {
+
+// Clients that connect with different values never see each other's rooms.
+constexpr const char* kLobbyName = "circlefall-1";
 
 std::optional<spdlog::level::level_enum> ParseLevel(const std::string& s) {
     auto l = spdlog::level::from_str(s);
@@ -104,6 +108,67 @@ bool StartServices(const Options& o, Services& s, spdlog::logger& log) {
     return true;
 }
 
+// Puts this client in the named room: joins it, or creates it when nobody has yet (and joins
+// again when another client created it first). Once in, incoming room traffic is paused so
+// that nothing of the room is created before the start scene is loaded; the caller resumes it.
+bool JoinNamedRoom(World& world, const std::string& room, spdlog::logger& log) {
+    auto& net = world.Service<Network>();
+    NetSettings settings = net.defaults;
+    settings.app_version = kLobbyName;
+    settings.player_name = cf::Get(world.settings(), game::keys::kPlayerName);
+    enum class Want { Lobby, Join, Create, Done } want = Want::Lobby;
+    std::string failure;
+    net.events.joinedLobby = [&] {
+        if (want == Want::Lobby) want = Want::Join;
+    };
+    net.events.joinFailed = [&](rooms::Reason r) {
+        if (r == rooms::Reason::RoomNotFound) want = Want::Create;
+        else failure = "cannot join room \"" + room + "\": " + std::string(rooms::ReasonName(r));
+    };
+    net.events.createFailed = [&](rooms::Reason r) {
+        if (r == rooms::Reason::RoomNameTaken) want = Want::Join;
+        else failure = "cannot create room \"" + room + "\": " + std::string(rooms::ReasonName(r));
+    };
+    net.events.connectionFailed = [&](rooms::Reason r) {
+        failure = "no connection to the room service on port " + std::to_string(settings.port) + ": " +
+                  std::string(rooms::ReasonName(r));
+    };
+    net.events.disconnected = [&](rooms::Reason r) {
+        failure = "disconnected from the room service: " + std::string(rooms::ReasonName(r));
+    };
+    net.events.joinedRoom = [&] {
+        // The room's history follows in the same queue; it waits for the scene.
+        net.SetIncomingPaused(true);
+        want = Want::Done;
+    };
+    const bool started = net.client().Connect(settings);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.timeout_ms);
+    while (started && failure.empty() && want != Want::Done && std::chrono::steady_clock::now() < deadline) {
+        if (want == Want::Join && net.client().InLobby()) {
+            net.client().JoinRoom(room);
+            want = Want::Lobby;  // until the answer
+        } else if (want == Want::Create && net.client().InLobby()) {
+            net.client().CreateRoom(room, {});
+            want = Want::Lobby;
+        }
+        net.client().Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    net.events = {};
+    if (want == Want::Done) {
+        log.info("in room \"{}\" as player {}{}", room, net.client().LocalActor(),
+                 net.IsMasterClient() ? ", the master client" : "");
+        return true;
+    }
+    if (failure.empty()) {
+        failure = net.client().IsConnected()
+                      ? "room \"" + room + "\" not joined in time"
+                      : "no answer from the room service on port " + std::to_string(settings.port);
+    }
+    log.error("{}", failure);
+    return false;
+}
+
 }  // namespace
 
 std::filesystem::path DefaultSettingsFile() {
@@ -134,6 +199,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--rooms-port", o.roomsPort, "The room service's port on this machine");
     cli.add_option("--accounts-port", o.accountsPort, "The account service's port on this machine");
     cli.add_flag("!--no-services", o.startServices, "Online: do not start services that do not answer");
+    cli.add_option("--room", o.room, "Online: join this room, creating it when nobody has, before the start scene");
     cli.add_option("--host-call", o.hostCalls, "A call from the host, as Object:Method[:argument] (repeatable)");
     cli.add_option("--host-script", o.hostScript, "A JSON file of timed calls from the host")->check(CLI::ExistingFile);
     cli.add_option("--input", o.inputScript, "A JSON timeline of axes and button presses")->check(CLI::ExistingFile);
@@ -161,6 +227,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             std::cerr << "--host-call: " << error << "\n";
             return 2;
         }
+    }
+    if (!o.room.empty() && o.mode != "online") {
+        std::cerr << "--room: only with --mode online\n";
+        return 2;
     }
     if (o.dataDir.empty()) o.dataDir = CF_SOURCE_DATA_DIR;
     if (o.settingsFile.empty()) o.settingsFile = DefaultSettingsFile();
@@ -250,7 +320,9 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
         if (world.SceneIndex(start) < 0) throw LoadError("no scene \"" + start + "\" in the scene list");
         // Load the start scene's file now, so that a broken one stops the program here.
         world.content().Scene(start);
+        if (!o.room.empty() && !JoinNamedRoom(world, o.room, log)) return 1;
         world.LoadSceneNow(start);
+        world.Service<Network>().SetIncomingPaused(false);
     } catch (const std::exception& e) {
         log.error("{}", e.what());
         return 1;

@@ -27,6 +27,7 @@ struct Options {
     std::uint16_t roomsPort = 47600;
     std::uint16_t accountsPort = 8470;
     bool startServices = true;  // online: start the services that do not answer
+    std::string room;           // online: join this room (created when missing) before the start scene
     std::vector<std::string> hostCalls;  // "Object:Method[:argument]", delivered at the start
     std::filesystem::path hostScript;    // timed host calls
     std::filesystem::path inputScript;   // a timeline of axes and button presses

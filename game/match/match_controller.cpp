@@ -145,6 +145,8 @@ void OnlineControlSyem::SetAliveCount(float LeftAliveCount) {
 }
 
 void OnlineControlSyem::SetBegin(bool value) {
+    // Every participant's landing tells the room; each arrival is one line.
+    if (value) world().Log("match").info("told that the match has begun; poison circle shown");
     isBegin = value;
     if (value && duQuan) duQuan->Show();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "game/match/match_controller.h"
 #include "game/online/game_control_receiver.h"
 #include "game/online/rpc_catalogue.h"
@@ -60,8 +62,26 @@ void PlayerMoveControl::OnFrame() {
     } else {
         RemoveDepartedPlayer();
     }
-    if (!IsMine()) return;
+    if (!IsMine()) {
+        ReportRemoteCopy();
+        return;
+    }
     RunFrameSteps();
+}
+
+void PlayerMoveControl::ReportRemoteCopy() {
+    constexpr float kReportDistance = 10;
+    constexpr double kReportInterval = 1;
+    const glm::vec3 at = transform().position();
+    const double now = world().time().time;
+    if (copyReported_ &&
+        (glm::distance(at, copyReportedAt_) < kReportDistance || now - copyReportTime_ < kReportInterval))
+        return;
+    world().Log("player").info("{} {} ({:.1f}, {:.1f}, {:.1f})", gameObject().name(),
+                               copyReported_ ? "moved to" : "seen at", at.x, at.y, at.z);
+    copyReported_ = true;
+    copyReportedAt_ = at;
+    copyReportTime_ = now;
 }
 
 void PlayerMoveControl::RemoveDepartedPlayer() {

@@ -56,6 +56,13 @@ protected:
 private:
     NetworkView* View() const;
     void RemoveDepartedPlayer();
+    // The log's view of another participant's player: where its copy is, each time the
+    // room's state has carried it a good way from where it was last told.
+    void ReportRemoteCopy();
+
+    bool copyReported_ = false;
+    glm::vec3 copyReportedAt_{0};
+    double copyReportTime_ = 0;
 };
 
 }  // namespace game

@@ -20,7 +20,7 @@ int Parse(std::vector<std::string> args, app::Options& o) {
 TEST(App, BadFlagsStopWithAnErrorCode) {
     const std::vector<std::vector<std::string>> cases = {
         {"--mode", "sideways"}, {"--frames", "many"}, {"--log-level", "loud"}, {"--log", "physics"},
-        {"--frame-time", "0"}, {"--data", "/no/such/folder"}, {"--unknown"}};
+        {"--frame-time", "0"}, {"--data", "/no/such/folder"}, {"--unknown"}, {"--room", "Duo"}};
     for (const auto& c : cases) {
         app::Options o;
         EXPECT_GT(Parse(c, o), 0) << c[0];

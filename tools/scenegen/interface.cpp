@@ -231,13 +231,13 @@ Node MatchHud(bool online, bool match) {
         .Add(std::move(death))
         .Add(Off(Ui("SpectatingPanel")));
     // The jump button calls the controller's jump. It is the last element so that nothing is
-    // drawn over it. In the offline match it is up from the start: the scene plane waits over
-    // the island until its flight exists; elsewhere the land areas show it.
+    // drawn over it. In both match scenes it is up from the start: the scene plane waits over
+    // the island until its flight and the land areas on its route exist.
     const Json jump = {{"target", Ref(std::string(online ? kOnlineControllerName : kOfflineControllerName))},
                        {"method", online ? "JumpFromPlane" : "StopMenu"}};
     Node leave = touchable("LeaveButton");
     leave.With(Component("Button", {{"onClick", Json::array({jump})}}));
-    canvas.Add(online || !match ? Off(std::move(leave)) : std::move(leave));
+    canvas.Add(match ? std::move(leave) : Off(std::move(leave)));
     const std::string foot = root + "/PlayerPanel/";
     canvas.With(Component("MatchHudPanel", {{"AutoMovesBtn", Ref(foot + "AutoMovesBtn")},
                                                          {"CrouchBtn", Ref(foot + "CrouchBtn")},

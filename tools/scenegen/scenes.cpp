@@ -67,13 +67,16 @@ public:
                        {"targetCamera", Ref("TargetCamera")},
                        {"duQuan", Ref("DuQuan")},
                        {"aliveCount", kAliveCount}};
-        // Offline the exit point is the scene plane's; online the plane sets it when it flies.
-        if (!online) fields["playerPos"] = Ref("Plane/PlayerCreatPos");
+        // Offline the exit point is the scene plane's. Online the plane sets it when it flies;
+        // until then a scene exit point waits where the offline plane does, so a jump lands.
+        fields["playerPos"] = Ref(online ? "PlayerCreatPos" : "Plane/PlayerCreatPos");
         s.push_back(Controller(online, online ? kMatchControllerViewId : 0, "matchMusic", std::move(fields)));
         if (!online) {
             // The route and the plane exist in both offline scenes.
             s.push_back(OfflinePlane());
             Append(s, Route());
+        } else {
+            s.push_back(Node("PlayerCreatPos").At(PlaneWaitPoint() + Vec3(0, -5, 0)));
         }
         Append(s, Services(kMatchServices));
         Sourced(s, "AudioClipManager");
@@ -141,12 +144,14 @@ private:
         return out;
     }
 
+    Vec3 PlaneWaitPoint() const { return (m_.planeRoutes.left.front() + m_.planeRoutes.right.front()) * 0.5; }
+
     // The offline plane is a scene object; its exit point hangs below the fuselage. Its flight
     // puts it at its route start; until then it waits halfway along the first route, over the
     // island, so that a jump lands.
     Node OfflinePlane() const {
         Node plane("Plane");
-        plane.Tag("Plane").At((m_.planeRoutes.left.front() + m_.planeRoutes.right.front()) * 0.5);
+        plane.Tag("Plane").At(PlaneWaitPoint());
         plane.With(Component("BoxCollider", {{"isTrigger", true}, {"size", Vector({24, 6, 30})}}));
         plane.With(Looping("planeEngine"));
         plane.Add(Node("Propeller").At(Vec3(0, 0, 14)));
