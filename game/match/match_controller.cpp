@@ -96,9 +96,13 @@ void MatchController::FirstRun(std::string_view matchScene,
         const auto* at = world().random().Pick(waitEnemyCreatPos);
         if (at && *at) createPlayer((*at)->transform().position());
     }
-    // The in-plane quality until the landing switches back to the on-ground one.
-    if (!isWait)
+    if (!isWait) {
+        // The in-plane quality until the landing switches back to the on-ground one.
         if (auto* lod = LODManager::Instance()) lod->CloseLOD();
+        // The circle appears with the first landing. Another participant's landing may
+        // already have reached this client before its first frame; that one stands.
+        if (duQuan && !isBegin) duQuan->Hide();
+    }
     AliveCount(aliveCount);
     if (auto* hud = MatchHudPanel::Instance()) hud->SetKillText("0");
 }
@@ -120,7 +124,16 @@ cf::GameObject* OnlineControlSyem::CreateLocalPlayer(const glm::vec3& at) {
     return obj;
 }
 
+bool MatchController::AlreadyLeft(std::string_view how) {
+    if (!isLeave) return false;
+    // The jump button comes back over every land area on the route; a second player of
+    // this participant would be a second controlling copy.
+    world().Log("match").debug("{} ignored: the local player has already left the plane", how);
+    return true;
+}
+
 void OnlineControlSyem::JumpFromPlane() {
+    if (AlreadyLeft("JumpFromPlane")) return;
     if (!playerPos) {
         world().Log("match").warn("jump without an exit point on {}", gameObject().path());
         return;
@@ -190,6 +203,7 @@ cf::GameObject* OfflineMatchController::CreateLocalPlayer(const glm::vec3& at) {
 }
 
 void OfflineMatchController::StopMenu() {
+    if (AlreadyLeft("StopMenu")) return;
     if (!playerPos) {
         world().Log("match").warn("jump without an exit point on {}", gameObject().path());
         return;

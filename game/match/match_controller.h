@@ -53,6 +53,8 @@ protected:
     // the on-foot controls and the crosshair come up.
     void FollowPlayer(cf::GameObject* look);
     void AdvanceMatchClock();
+    // True, and logged, when the local player has already jumped from the plane.
+    bool AlreadyLeft(std::string_view how);
     // Both twins first run the same way; they differ in their match scene and in how they
     // create the local player.
     void FirstRun(std::string_view matchScene, const std::function<void(const glm::vec3&)>& createPlayer);
