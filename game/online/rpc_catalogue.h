@@ -100,8 +100,8 @@ static_assert(kCarrierCount <= 32);
 constexpr CarrierSet Bit(Carrier c) { return CarrierSet{1} << static_cast<unsigned>(c); }
 constexpr bool Contains(CarrierSet set, Carrier c) { return (set & Bit(c)) != 0; }
 
-using TargetSet = uint8_t;
-constexpr TargetSet Bit(TargetGroup t) { return static_cast<TargetSet>(1u << static_cast<unsigned>(t)); }
+using TargetSet = cf::rooms::TargetMask;
+constexpr TargetSet Bit(TargetGroup t) { return cf::rooms::TargetBit(t); }
 
 // One argument: its wire type and what a value from the wire must satisfy. Floats,
 // vectors and rotations must always be finite; the checker adds that by itself.

@@ -47,7 +47,8 @@ CallPolicy& CallPolicy::SceneView(int32_t view_id, std::string carrier) {
     return *this;
 }
 
-CallPolicy& CallPolicy::Receiver(std::string carrier, std::string method, SenderRule rule, std::vector<ArgSpec> args) {
+CallPolicy& CallPolicy::Receiver(std::string carrier, std::string method, SenderRule rule, std::vector<ArgSpec> args,
+                                 TargetMask targets) {
     if (args.size() > kMaxCallArgs) throw std::invalid_argument(method + ": too many arguments");
     auto& overloads = receivers_[std::move(carrier)][method];
     for (const Overload& o : overloads) {
@@ -55,7 +56,7 @@ CallPolicy& CallPolicy::Receiver(std::string carrier, std::string method, Sender
         for (std::size_t i = 0; same && i < args.size(); ++i) same = o.args[i].type == args[i].type;
         if (same) throw std::invalid_argument(method + ": two overloads with the same argument types");
     }
-    overloads.push_back({rule, std::move(args)});
+    overloads.push_back({rule, std::move(args), targets});
     return *this;
 }
 
@@ -236,6 +237,13 @@ CallVerdict CallPolicy::Check(const CallSubject& subject, std::string_view metho
     if (!SenderAllowed(match->rule, subject)) {
         Fails(verdict, CallDrop::SenderNotAllowed,
               "actor " + std::to_string(subject.sender) + " is not " + std::string(SenderRuleName(match->rule)));
+        verdict.overload = -1;
+        return verdict;
+    }
+    if (subject.target && match->targets != 0 && (match->targets & TargetBit(*subject.target)) == 0) {
+        // Counted with the refused senders: no sender of this receiver may use that group.
+        Fails(verdict, CallDrop::SenderNotAllowed,
+              "sent to " + std::string(TargetGroupName(*subject.target)) + ", a group no sender of it uses");
         verdict.overload = -1;
         return verdict;
     }

@@ -74,9 +74,15 @@ inline ArgSpec TemplatePath(std::vector<std::string> classes = {}) {
 }
 }  // namespace arg
 
+// The target groups a receiver's senders use, one bit per group; 0 leaves the group
+// unchecked.
+using TargetMask = uint8_t;
+constexpr TargetMask TargetBit(TargetGroup t) { return static_cast<TargetMask>(1u << static_cast<unsigned>(t)); }
+
 struct Overload {
     SenderRule rule = SenderRule::Owner;
     std::vector<ArgSpec> args;
+    TargetMask targets = 0;
 };
 
 enum class CallDrop : uint8_t {
@@ -99,6 +105,10 @@ struct CallSubject {
     int32_t master = 0;
     bool replayed = false;        // sent to a late joiner from the room's buffer
     bool sender_in_room = true;
+    // The group the call was sent to, where the checker knows it. A call kept for late
+    // joiners under a receiver that is never buffered would replay to every one of them
+    // and fill the room's buffer.
+    std::optional<TargetGroup> target = std::nullopt;
 };
 
 struct CallVerdict {
@@ -120,14 +130,17 @@ public:
     // A view placed in the scene content with a fixed id (see IsSceneViewId).
     CallPolicy& SceneView(int32_t view_id, std::string carrier);
     // One receiver overload. Adding the same name again with other argument types adds
-    // an overload; the same types twice is a table error (std::invalid_argument).
-    CallPolicy& Receiver(std::string carrier, std::string method, SenderRule rule, std::vector<ArgSpec> args);
+    // an overload; the same types twice is a table error (std::invalid_argument). A call
+    // sent to a group outside `targets` is refused like a sender the rule does not allow.
+    CallPolicy& Receiver(std::string carrier, std::string method, SenderRule rule, std::vector<ArgSpec> args,
+                         TargetMask targets = 0);
 
     const TemplateEntry* FindTemplate(std::string_view path) const;
     std::optional<std::string_view> SceneViewCarrier(int32_t view_id) const;
     const std::vector<Overload>* FindReceiver(std::string_view carrier, std::string_view method) const;
 
-    // Overload by exact argument types, then the sender rule, then the bounds.
+    // Overload by exact argument types, then the sender rule and the target group, then
+    // the bounds.
     CallVerdict Check(const CallSubject& subject, std::string_view method, std::span<const Value> args) const;
 
     // Table mistakes worth failing a build over: receivers on a class no view has, a

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -236,6 +237,37 @@ TEST(RpcCatalogue, EachSenderRuleLetsTheRightSenderThrough) {
     for (const Case& c : cases) {
         auto verdict = game::rpc::CheckCall(Policy(), c.subject, c.method, c.args);
         EXPECT_EQ(verdict.drop, c.expected) << c.what << ": " << verdict.detail;
+    }
+}
+
+// A group outside the row is refused where the checker knows the group: a hit kept in the
+// room's buffer would land again on every late joiner's copy.
+TEST(RpcCatalogue, ACallSentToAGroupItsSendersNeverUseIsDropped) {
+    using cf::rooms::TargetGroup;
+    struct Case {
+        const char* method;
+        std::vector<Value> args;
+        std::optional<TargetGroup> target;
+        CallDrop expected;
+    };
+    const std::vector<Value> hit = Args({25.f, std::string("Bot07")});
+    const std::vector<Case> cases = {
+        {"TakeDamage", hit, TargetGroup::All, CallDrop::None},
+        {"TakeDamage", hit, TargetGroup::AllBuffered, CallDrop::SenderNotAllowed},
+        {"TakeDamage", hit, std::nullopt, CallDrop::None},
+        {"selectHelmet", Args({4}), TargetGroup::AllBuffered, CallDrop::None},
+        {"selectHelmet", Args({-1}), TargetGroup::All, CallDrop::None},
+        {"selectHelmet", Args({4}), TargetGroup::OthersBuffered, CallDrop::SenderNotAllowed},
+        {"PlayerDropItem", Args({std::vector<int32_t>{3, 0, 19}, kPos}), TargetGroup::MasterClient, CallDrop::None},
+        {"PlayerDropItem", Args({std::vector<int32_t>{3, 0, 19}, kPos}), TargetGroup::All, CallDrop::SenderNotAllowed},
+    };
+    for (const Case& c : cases) {
+        CallSubject subject = On(std::string_view(c.method) == "selectHelmet" ? "shop_helmet" : "player", kOwner);
+        subject.target = c.target;
+        auto verdict = game::rpc::CheckCall(Policy(), subject, c.method, c.args);
+        EXPECT_EQ(verdict.drop, c.expected)
+            << c.method << " to " << (c.target ? cf::rooms::TargetGroupName(*c.target) : "an unknown group") << ": "
+            << verdict.detail;
     }
 }
 
