@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/settings/stored_settings.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/online/game_control_receiver.h"
@@ -133,6 +135,35 @@ TEST(FirstRun, AClientThatJoinsLaterStillLearnsTheNameAndTheWaitingRoomReservesN
     EXPECT_EQ(copy.playerName, "Ann");
     EXPECT_FALSE(room.b.w.Get<GameControlReceiver>("Relay").UsesName("Ann"));
     EXPECT_TRUE(room.a.w.Get<GameControlReceiver>("Relay").UsesName("Ann"));
+}
+
+TEST(FirstRun, AnEditedStoreCannotStartThePlayerDeadOrStopTheCameraTurning) {
+    struct Case {
+        std::int32_t roleHp;
+        float turnSpeed;
+        float maxHp, cameraTurnspeed;  // what the player takes
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{150, 3, 150, 3},
+                          {0, std::numeric_limits<float>::quiet_NaN(), 100, 2},
+                          {-20, inf, 100, 2}};
+    for (Mode mode : {Mode::Online, Mode::Offline}) {
+        for (const Case& c : cases) {
+            PlayerWorld pw(mode);
+            auto& s = pw.world().settings();
+            s.SetInt("RoleHp0", c.roleHp);
+            s.SetFloat("TurnSpeed", c.turnSpeed);
+            auto& p = pw.Jump();
+            const float hp = mode == Mode::Online ? pw.online().Hp : pw.offline().Hp();
+            const std::string at = std::string(ModeName(mode)) + " RoleHp " + std::to_string(c.roleHp);
+            EXPECT_FLOAT_EQ(p.maxHp, c.maxHp) << at;
+            EXPECT_FLOAT_EQ(hp, c.maxHp) << at;
+            EXPECT_FLOAT_EQ(p.cameraTurnspeed, c.cameraTurnspeed) << at << " TurnSpeed " << c.turnSpeed;
+            if (mode == Mode::Offline) {
+                EXPECT_FLOAT_EQ(pw.hud().playerHpSlider->value, 1) << at;
+            }
+        }
+    }
 }
 
 TEST(Properties, KillCountAndPoisonReachTheHudOnlyFromTheControllingCopy) {
