@@ -226,6 +226,32 @@ TEST(RoomCalls, TheLandingStartsTheMatchOnEveryClientAndTheRemoteCopySlingsTheSp
     EXPECT_TRUE(copy.gameObject().FindPath("Body/Hand/Pistol")->activeSelf());
 }
 
+TEST(RoomCalls, TheVehicleSeatReachesEveryCopyFromTheDriversOwnClientOnly) {
+    Room room;
+    room.Join(room.b);
+    auto& mine = static_cast<PlayerMoveControl&>(room.a.Landed());
+    auto& copy = CopyOn(room, room.b, mine);
+    // Another client cannot seat a's player: only its own copy runs the forged call.
+    room.In(room.b, [&] { RPCSender::CallRPC<&PlayerMoveControl::SetDriveOn>(copy.roomView.get(), copy, RpcTargets::All, true); });
+    room.Step(20);
+    EXPECT_TRUE(copy.isDrive);
+    EXPECT_FALSE(mine.isDrive);
+    EXPECT_FLOAT_EQ(mine.transform().localScale().x, 1);
+    room.In(room.b, [&] { copy.SetDriveOff(); });
+    // The driver's own client seats it on every copy.
+    room.In(room.a, [&] { RPCSender::CallRPC<&PlayerMoveControl::SetDriveOn>(mine.roomView.get(), mine, RpcTargets::All, true); });
+    EXPECT_TRUE(mine.isDrive && mine.inTank);
+    ASSERT_TRUE(room.StepUntil([&] { return copy.isDrive; }));
+    EXPECT_TRUE(copy.inTank);
+    EXPECT_FLOAT_EQ(copy.transform().localScale().x, 0.1f);
+    EXPECT_FALSE(copy.player->enabled());
+    room.In(room.a, [&] { RPCSender::CallRPC<&PlayerMoveControl::SetDriveOff>(mine.roomView.get(), mine, RpcTargets::All); });
+    ASSERT_TRUE(room.StepUntil([&] { return !copy.isDrive; }));
+    EXPECT_FALSE(copy.inTank);
+    EXPECT_FLOAT_EQ(copy.transform().localScale().x, 0.8f);
+    EXPECT_TRUE(copy.player->enabled());
+}
+
 TEST(RoomCalls, OnlyTheMastersAliveCountIsTakenAForgedOneIsDropped) {
     Room room;
     room.Join(room.b);
