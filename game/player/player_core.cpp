@@ -89,7 +89,7 @@ void PlayerCore::InPoison(bool value) {
 // ---------------------------------------------------------------- creation and first run
 
 void PlayerCore::OnCreateCommon() {
-    cameraTurnspeed = cf::Get(world().settings(), keys::kTurnSpeed);
+    cameraTurnspeed = keys::CameraTurnSpeed(world().settings());
     // The hands' rest pose, for the hand pose of the weapon code.
     if (!Controlling()) return;
     if (LeftHand) {
@@ -127,6 +127,7 @@ void PlayerCore::FirstRunCommon() {
     fastMoveSpeed = moveSpeed * kSprintFactor;
     player = GetComponent<cf::CharacterController>();
     playerAni = gameObject().GetComponentInChildren<cf::Animator>(true);
+    playerAudio = GetComponent<cf::AudioSource>();
 }
 
 void PlayerCore::BindHudButtons() {
@@ -609,6 +610,7 @@ void PlayerCore::Describe(cf::TypeBuilder<PlayerCore>& t) {
     CF_FIELD(t, ParachutePos);
     CF_FIELD(t, Armour);
     CF_FIELD(t, Helmet);
+    CF_FIELD(t, parachuteMaterials);
     CF_FIELD(t, hurtPos);
     CF_FIELD(t, shootBloodFX);
     CF_FIELD(t, rpgBullet);

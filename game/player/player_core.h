@@ -16,13 +16,21 @@
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
 #include "engine/anim/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/ray.h"
+#include "engine/render/renderer.h"
+#include "engine/sound/sound.h"
 
 namespace game {
 
 class MatchController;
 class PlayerCamera;
+// Components of the body that arrive with the sound, helmet and damage code.
+class PlayerAudioPlay;
+class ShopShow;
+class RandomFakeImpact;
 
 // The ground and environment layer that the online landing ray looks for.
 inline constexpr int kGroundLayer = 15;
@@ -45,6 +53,7 @@ public:
     bool isDeath = false;
     cf::Ref<cf::GameObject> StandPos, CrawlPos, CrouchPos, ParachutePos;
     cf::Ref<cf::GameObject> Armour, Helmet;
+    std::vector<cf::AssetRef<cf::MaterialAsset>> parachuteMaterials;
     cf::Ref<cf::GameObject> hurtPos;
     cf::TemplateRef shootBloodFX, rpgBullet;
     std::vector<cf::Ref<cf::GameObject>> weapons, BackWapons;  // by weapon id
@@ -71,6 +80,8 @@ public:
     glm::vec3 moveDirection{0};
     glm::vec3 pickRayDir{0};
     glm::vec3 fireRayDir{0};
+    cf::Ray pickRay, fireRay;
+    cf::RaycastHit fireHit, pickhit;
     std::int32_t medical = 0;
     std::int32_t agentia = 0;
     bool AddHpFull = false;
@@ -101,10 +112,14 @@ public:
     bool isMeleeAttack = false;
     cf::Ref<cf::GameObject> parachuteTemp;
     bool hasParachute = false, isRPGShoot = false, autoFire = false, isAimEnemy = false;
+    cf::Ref<cf::AudioSource> playerAudio;
     bool ifAutoFire = true;
     cf::Ref<cf::GameObject> curSummon;
     float SummonTimer = 1;
     float SummonColdDownTime = 1;
+    // The body's sound player, `_AudioPlay` in the game's own words (a leading underscore
+    // and capital is reserved in C++).
+    cf::Ref<PlayerAudioPlay> audioPlay;
     bool isAutoMove = false;
     cf::Ref<cf::GameObject> RigPistolRight;
     glm::vec3 LeftHandPos{0}, RightHandPos{0}, WeaponsPos{0};

@@ -33,9 +33,8 @@ void PlayerMoveControl::OnStart() {
     const bool mine = IsMine();
     auto& settings = world().settings();
     if (mine) {
-        const int skin = keys::ChosenCharacter(settings);
         RPCSender::CallRPC<&PlayerMoveControl::SetRoleMaxHp>(roomView.get(), *this, RpcTargets::All,
-                                                             cf::Get(settings, keys::kRoleHp, skin));
+                                                             keys::ChosenCharacterMaxHp(settings));
     }
     if (cf::GameObject* look = gameObject().FindDescendant("LookPos"); look && look != &gameObject()) lookPos = look;
     auto* control = OnlineControlSyem::Instance();

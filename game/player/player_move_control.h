@@ -22,6 +22,8 @@ public:
     cf::Ref<NetworkView> roomView;
     glm::vec3 hurtTarget{0};
     bool isSniperShoot = false;
+    cf::Ref<ShopShow> myHelmet;  // registered by the shop helmet model itself
+    cf::Ref<RandomFakeImpact> randomFakeImpact;
     cf::Ref<cf::GameObject> deathBody;
     float Hp = 0;
 

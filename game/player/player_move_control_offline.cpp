@@ -26,7 +26,7 @@ void PlayerMoveControlOffline::OnStart() {
     ifAutoFire = false;
     auto& settings = world().settings();
     playerName = cf::Get(settings, keys::kPlayerName);
-    maxHp = static_cast<float>(cf::Get(settings, keys::kRoleHp, keys::ChosenCharacter(settings)));
+    maxHp = static_cast<float>(keys::ChosenCharacterMaxHp(settings));
     Hp(maxHp);
     FirstRunCommon();
     handAttack();

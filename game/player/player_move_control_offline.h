@@ -14,6 +14,7 @@ public:
     float PrefabID = 0;
     bool isVip = false;
     cf::Ref<cf::GameObject> hurtTarget;  // the bot that hit last
+    cf::Ref<game::RandomFakeImpact> RandomFakeImpact;  // named as its type here
     float hp = 0;
 
     float Hp() const { return hp; }

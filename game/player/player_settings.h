@@ -1,6 +1,8 @@
 #pragma once
 // The stored settings the player core reads, each named once with its type and default.
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/settings/setting_key.h"
@@ -18,6 +20,20 @@ inline constexpr int kCharacterCount = 12;
 inline int ChosenCharacter(const cf::StoredSettings& s) {
     const int skin = cf::Get(s, kSkin);
     return skin >= 0 && skin < kCharacterCount ? skin : 0;
+}
+
+// The chosen character's maximum health. A stored maximum below 1 reads as the default, so
+// an edited store neither starts the player dead nor divides its health bar by zero.
+inline std::int32_t ChosenCharacterMaxHp(const cf::StoredSettings& s) {
+    const std::int32_t hp = cf::Get(s, kRoleHp, ChosenCharacter(s));
+    return hp > 0 ? hp : kRoleHp.fallback;
+}
+
+// A stored turn speed that is not a number reads as the default: the camera would never
+// come back from it.
+inline float CameraTurnSpeed(const cf::StoredSettings& s) {
+    const float speed = cf::Get(s, kTurnSpeed);
+    return std::isfinite(speed) ? speed : kTurnSpeed.fallback;
 }
 
 }  // namespace game::keys

@@ -47,6 +47,10 @@ public:
         cf::rooms::ServerConfig cfg;
         cfg.port = 0;
         cfg.policy = game::BuildCallPolicy();
+        // Headless frames run many times faster than real ones, so the per-second flood caps
+        // would throw the measured client out of the room part way through.
+        cfg.message_rate = cfg.message_burst = 1e9;
+        cfg.byte_rate = cfg.byte_burst = 1e12;
         server_ = std::make_unique<cf::rooms::Server>(cfg);
         std::string error;
         if (!server_->Start(&error)) throw std::runtime_error(error);
@@ -95,6 +99,7 @@ public:
             remote_[i]->transform().SetPosition(recording_[i * kRecordedFrames + f]);
         a_->Frame(kFrame);
     }
+    bool InRoom() { return game::Net(*a_).InRoom(); }
     // The room and the other client kept alive, outside the measured time.
     void KeepAlive() {
         server_->Service(0);
@@ -149,6 +154,7 @@ void BM_MatchFrameWithHundredPlayers(benchmark::State& state) {
         total += s;
         if (++frames % 30 == 0) match.KeepAlive();
     }
+    if (!match.InRoom()) state.SkipWithError("the measured client left the room");
     state.counters["ms_per_frame"] = frames ? total / double(frames) * 1e3 : 0;
     state.counters["share_of_30Hz_budget"] = frames ? (total / double(frames)) / (1.0 / 30.0) : 0;
 }

@@ -55,6 +55,9 @@ TEST(SkyDive, LandingStartsTheMatchForThePlayerAndShowsTheSafeArea) {
         PlayerWorld pw(mode);
         pw.match().gameTimer = 7;
         auto& p = pw.Jump();
+        auto& mount = pw.world().CreateObject("SkyDiveMount");
+        p.parachuteTemp = &mount;
+        pw.camera().distanceMax = 9;
         pw.Place(glm::vec3(0, kStandHeight + 0.3f, 0));
         pw.Step();
         auto& m = pw.match();
@@ -62,9 +65,11 @@ TEST(SkyDive, LandingStartsTheMatchForThePlayerAndShowsTheSafeArea) {
         EXPECT_FALSE(m.isFly) << name;
         EXPECT_TRUE(m.isBegin);
         EXPECT_LT(m.gameTimer, 0.05f);
+        EXPECT_FALSE(p.parachuteTemp) << name;  // the sky-dive mount is gone
         EXPECT_TRUE(pw.w.Find("Safe/Marker").activeSelf());
         EXPECT_TRUE(pw.w.Get<LODManager>("Environment").LodState);
         EXPECT_FLOAT_EQ(pw.camera().distance, 6);
+        EXPECT_FLOAT_EQ(pw.camera().distanceMax, mode == Mode::Online ? 6 : 9);
         EXPECT_FLOAT_EQ(pw.w.Find("Fog").transform().localScale().x, 0.38f);
         EXPECT_FLOAT_EQ(pw.w.Get<WuXiaoControl>("Fog").highOffset, 140);
         EXPECT_TRUE(p.playerAni->GetBool("IsGround"));
@@ -86,6 +91,24 @@ TEST(SkyDive, StancesAndTheFreeLookAreIgnoredInTheAir) {
         pw.Step(3);
         EXPECT_FALSE(p.isCrouch || p.isCrawl) << ModeName(mode);
         EXPECT_FALSE(p.lookAround);
+        // A release in the air still starts the swing back online; offline it is not seen.
+        pw.input().Release("LookAround");
+        pw.Step();
+        EXPECT_EQ(p.lookaroundReturn, mode == Mode::Online) << ModeName(mode);
+    }
+}
+
+TEST(SkyDive, OnAMountTheOnlineBodyStillLandsAndTurnsTheOfflineOneIsLeftToTheMount) {
+    for (Mode mode : kModes) {
+        PlayerWorld pw(mode);
+        auto& p = pw.Jump();
+        p.player->SetEnabled(false);  // as while riding the sky-dive mount
+        pw.w.Find("MainCamera").transform().SetLocalRotation(cf::Euler(0, 90, 0));
+        pw.Place(glm::vec3(0, kGroundHeight + 1.2f, 0));
+        pw.Step();
+        const bool online = mode == Mode::Online;
+        EXPECT_EQ(!pw.match().isFly, online) << ModeName(mode);
+        EXPECT_EQ(cf::Angle(p.transform().rotation(), cf::Euler(0, 90, 0)) < 1e-3f, online) << ModeName(mode);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/settings/stored_settings.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/online/game_control_receiver.h"
@@ -135,6 +137,35 @@ TEST(FirstRun, AClientThatJoinsLaterStillLearnsTheNameAndTheWaitingRoomReservesN
     EXPECT_TRUE(room.a.w.Get<GameControlReceiver>("Relay").UsesName("Ann"));
 }
 
+TEST(FirstRun, AnEditedStoreCannotStartThePlayerDeadOrStopTheCameraTurning) {
+    struct Case {
+        std::int32_t roleHp;
+        float turnSpeed;
+        float maxHp, cameraTurnspeed;  // what the player takes
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{150, 3, 150, 3},
+                          {0, std::numeric_limits<float>::quiet_NaN(), 100, 2},
+                          {-20, inf, 100, 2}};
+    for (Mode mode : {Mode::Online, Mode::Offline}) {
+        for (const Case& c : cases) {
+            PlayerWorld pw(mode);
+            auto& s = pw.world().settings();
+            s.SetInt("RoleHp0", c.roleHp);
+            s.SetFloat("TurnSpeed", c.turnSpeed);
+            auto& p = pw.Jump();
+            const float hp = mode == Mode::Online ? pw.online().Hp : pw.offline().Hp();
+            const std::string at = std::string(ModeName(mode)) + " RoleHp " + std::to_string(c.roleHp);
+            EXPECT_FLOAT_EQ(p.maxHp, c.maxHp) << at;
+            EXPECT_FLOAT_EQ(hp, c.maxHp) << at;
+            EXPECT_FLOAT_EQ(p.cameraTurnspeed, c.cameraTurnspeed) << at << " TurnSpeed " << c.turnSpeed;
+            if (mode == Mode::Offline) {
+                EXPECT_FLOAT_EQ(pw.hud().playerHpSlider->value, 1) << at;
+            }
+        }
+    }
+}
+
 TEST(Properties, KillCountAndPoisonReachTheHudOnlyFromTheControllingCopy) {
     Room room;
     room.Join(room.b);
@@ -193,6 +224,32 @@ TEST(RoomCalls, TheLandingStartsTheMatchOnEveryClientAndTheRemoteCopySlingsTheSp
     room.a.input().Release("Fast");
     EXPECT_TRUE(room.StepUntil([&] { return !backPistol(copy); }));
     EXPECT_TRUE(copy.gameObject().FindPath("Body/Hand/Pistol")->activeSelf());
+}
+
+TEST(RoomCalls, TheVehicleSeatReachesEveryCopyFromTheDriversOwnClientOnly) {
+    Room room;
+    room.Join(room.b);
+    auto& mine = static_cast<PlayerMoveControl&>(room.a.Landed());
+    auto& copy = CopyOn(room, room.b, mine);
+    // Another client cannot seat a's player: only its own copy runs the forged call.
+    room.In(room.b, [&] { RPCSender::CallRPC<&PlayerMoveControl::SetDriveOn>(copy.roomView.get(), copy, RpcTargets::All, true); });
+    room.Step(20);
+    EXPECT_TRUE(copy.isDrive);
+    EXPECT_FALSE(mine.isDrive);
+    EXPECT_FLOAT_EQ(mine.transform().localScale().x, 1);
+    room.In(room.b, [&] { copy.SetDriveOff(); });
+    // The driver's own client seats it on every copy.
+    room.In(room.a, [&] { RPCSender::CallRPC<&PlayerMoveControl::SetDriveOn>(mine.roomView.get(), mine, RpcTargets::All, true); });
+    EXPECT_TRUE(mine.isDrive && mine.inTank);
+    ASSERT_TRUE(room.StepUntil([&] { return copy.isDrive; }));
+    EXPECT_TRUE(copy.inTank);
+    EXPECT_FLOAT_EQ(copy.transform().localScale().x, 0.1f);
+    EXPECT_FALSE(copy.player->enabled());
+    room.In(room.a, [&] { RPCSender::CallRPC<&PlayerMoveControl::SetDriveOff>(mine.roomView.get(), mine, RpcTargets::All); });
+    ASSERT_TRUE(room.StepUntil([&] { return !copy.isDrive; }));
+    EXPECT_FALSE(copy.inTank);
+    EXPECT_FLOAT_EQ(copy.transform().localScale().x, 0.8f);
+    EXPECT_TRUE(copy.player->enabled());
 }
 
 TEST(RoomCalls, OnlyTheMastersAliveCountIsTakenAForgedOneIsDropped) {
