@@ -19,7 +19,8 @@ rooms::CallVerdict CheckIncomingCall(const rooms::CallPolicy& policy, const NetC
                                .view_controller = client.ControllerOf(call.view_id),
                                .master = client.MasterActor(),
                                .replayed = call.replayed,
-                               .sender_in_room = client.FindPlayer(call.sender) != nullptr};
+                               .sender_in_room = client.FindPlayer(call.sender) != nullptr,
+                               .target = call.target};
     return policy.Check(subject, call.method, call.args);
 }
 

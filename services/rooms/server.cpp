@@ -479,7 +479,8 @@ struct Server::Impl {
                             .view_controller = room->ControllerOf(facts->owner),
                             .master = room->master,
                             .replayed = false,
-                            .sender_in_room = true};
+                            .sender_in_room = true,
+                            .target = m.target};
         CallVerdict verdict = config.policy.Check(subject, m.method, m.args);
         if (!verdict) return DropCall(c, m.method, verdict);
 

@@ -252,6 +252,20 @@ TEST(RoomCalls, TheVehicleSeatReachesEveryCopyFromTheDriversOwnClientOnly) {
     EXPECT_TRUE(copy.player->enabled());
 }
 
+// The room keeps buffered calls for every later joiner; a receiver its senders never buffer
+// must not be buffered by anyone, even its owner.
+TEST(RoomCalls, ACallToAGroupItsSendersNeverUseStopsAtTheServer) {
+    Room room;
+    room.Join(room.b);
+    auto& mine = static_cast<PlayerMoveControl&>(room.a.Landed());
+    auto& copy = CopyOn(room, room.b, mine);
+    room.In(room.a, [&] { RPCSender::CallRPC<&PlayerMoveControl::SetRoleMaxHp>(mine.roomView.get(), mine, RpcTargets::AllBuffered, 250); });
+    room.Step(20);
+    EXPECT_FLOAT_EQ(copy.maxHp, 100);
+    room.In(room.a, [&] { RPCSender::CallRPC<&PlayerMoveControl::SetRoleMaxHp>(mine.roomView.get(), mine, RpcTargets::All, 250); });
+    EXPECT_TRUE(room.StepUntil([&] { return copy.maxHp == 250; }));
+}
+
 TEST(RoomCalls, OnlyTheMastersAliveCountIsTakenAForgedOneIsDropped) {
     Room room;
     room.Join(room.b);
