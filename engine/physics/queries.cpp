@@ -221,6 +221,17 @@ bool RayInputOk(const glm::vec3& origin, const glm::vec3& direction, float maxDi
            maxDistance > 0;
 }
 
+RaycastHit ToHit(const PhysicsWorld::Impl& impl, const RayCandidate& c, const glm::vec3& origin, const glm::vec3& dir) {
+    RaycastHit h;
+    h.collider = c.part->collider;
+    h.distance = c.distance;
+    h.point = origin + dir * h.distance;
+    h.normal = c.normal;
+    h.triangleIndex = c.part->collider->shape() == ColliderShape::Mesh ? c.triangle : -1;
+    h.textureCoord = TextureCoordinate(*c.part, impl.PartPose(*c.part), h.point, c.triangle);
+    return h;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
@@ -235,14 +246,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     impl_->world->rayTest(ToBt(seg.from), ToBt(seg.to), cb);
     const RayCandidate& best = cb.best();
     if (!best.part) return false;
-    if (hit) {
-        hit->collider = best.part->collider;
-        hit->distance = best.distance;
-        hit->point = origin + dir * hit->distance;
-        hit->normal = best.normal;
-        hit->triangleIndex = best.part->collider->shape() == ColliderShape::Mesh ? best.triangle : -1;
-        hit->textureCoord = TextureCoordinate(*best.part, impl_->PartPose(*best.part), hit->point, best.triangle);
-    }
+    if (hit) *hit = ToHit(*impl_, best, origin, dir);
     return true;
 }
 
@@ -257,16 +261,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     RayCollector cb(*impl_, origin, dir, seg.offset, seg.length, mask.value_or(defaultMask_),
                     triggers == QueryTriggers::Collide, true);
     impl_->world->rayTest(ToBt(seg.from), ToBt(seg.to), cb);
-    for (const auto& [serial, c] : cb.hits()) {
-        RaycastHit h;
-        h.collider = c.part->collider;
-        h.distance = c.distance;
-        h.point = origin + dir * h.distance;
-        h.normal = c.normal;
-        h.triangleIndex = c.part->collider->shape() == ColliderShape::Mesh ? c.triangle : -1;
-        h.textureCoord = TextureCoordinate(*c.part, impl_->PartPose(*c.part), h.point, c.triangle);
-        out.push_back(h);
-    }
+    for (const auto& [serial, c] : cb.hits()) out.push_back(ToHit(*impl_, c, origin, dir));
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
 }
