@@ -36,11 +36,6 @@ void RequestDeadlines::Closed(const void* connection) {
     connections_.erase(connection);
 }
 
-std::size_t RequestDeadlines::expired() const {
-    std::lock_guard lock(lock_);
-    return expired_;
-}
-
 void RequestDeadlines::Watch() {
     // A tenth of the limit: a connection outlives its deadline by at most that much.
     const auto period = std::clamp(limit_ / 10, std::chrono::milliseconds(5), std::chrono::milliseconds(250));
@@ -55,7 +50,6 @@ void RequestDeadlines::Watch() {
             }
             // Under the lock, so Closed (and the descriptor's close after it) waits for this.
             ::shutdown(it->second.socket, SHUT_RDWR);
-            ++expired_;
             spdlog::debug("a connection missed its request deadline of {} ms", limit_.count());
             it = connections_.erase(it);
         }

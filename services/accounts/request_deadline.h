@@ -26,8 +26,6 @@ public:
     // Must come before the descriptor is closed, or a late shutdown could reach a reused one.
     void Closed(const void* connection);
 
-    std::size_t expired() const;  // connections shut down so far
-
 private:
     using Clock = std::chrono::steady_clock;
     struct Watched {
@@ -37,10 +35,9 @@ private:
     void Watch();
 
     const std::chrono::milliseconds limit_;
-    mutable std::mutex lock_;
+    std::mutex lock_;
     std::condition_variable wake_;
     std::unordered_map<const void*, Watched> connections_;
-    std::size_t expired_ = 0;
     bool stopping_ = false;
     std::thread watcher_;
 };
