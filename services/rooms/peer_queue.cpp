@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "services/rooms/protocol/limits.h"
+#include "protocol/rooms/limits.h"
 
 namespace cf::rooms {
 

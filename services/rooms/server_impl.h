@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "services/rooms/peer_queue.h"
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/messages.h"
 #include "services/rooms/server.h"
 
 namespace cf::rooms {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/messages.h"
 #include "tests/services/rooms/fixture/rooms_fixture.h"
 
 namespace cf::test {

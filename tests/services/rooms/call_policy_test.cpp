@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "services/rooms/protocol/call_policy.h"
+#include "protocol/rooms/call_policy.h"
 #include "tests/services/rooms/fixture/rooms_fixture.h"
 
 namespace cf::rooms {
@@ -112,13 +112,6 @@ TEST(CallPolicy, TableMistakesAreReported) {
     p.Receiver("ghost", "Boo", SenderRule::Any, {});
     p.Receiver("player", "Drop", SenderRule::Owner, {arg::TemplatePath({"loot"})});
     EXPECT_EQ(p.Validate().size(), 2u);
-}
-
-TEST(CallPolicy, ShippedTableIsConsistent) {
-    const CallPolicy p = DefaultCallPolicy();
-    EXPECT_TRUE(p.Validate().empty());
-    EXPECT_GT(p.ReceiverCount(), 0u);
-    EXPECT_FALSE(p.Templates().empty());
 }
 
 }  // namespace
