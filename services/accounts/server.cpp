@@ -107,6 +107,10 @@ struct Server::Callbacks {
             return MHD_YES;
         }
         if (*upload_data_size > 0) {
+            if (exchange->answered) {  // refused on its headers: the rest is not kept
+                *upload_data_size = 0;
+                return MHD_YES;
+            }
             std::string& body = exchange->request.body;
             if (!exchange->too_large && body.size() + *upload_data_size > server.config_.max_body_bytes) {
                 exchange->too_large = true;
