@@ -139,7 +139,7 @@ std::uint16_t Server::Start() {
         if (std::chrono::steady_clock::now() > deadline) throw ServerError("the listener did not start");
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    spdlog::info("account service on {}://{}:{}", https() ? "https" : "http", config_.address, port_);
+    spdlog::info("serving {}://{}:{}", https() ? "https" : "http", config_.address, port_);
     return port_;
 }
 
@@ -147,7 +147,7 @@ void Server::Stop() {
     if (!listener_.joinable()) return;
     http_->stop();
     listener_.join();
-    spdlog::info("account service stopped");
+    spdlog::info("stopped");
 }
 
 }  // namespace cf::accounts

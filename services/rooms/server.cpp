@@ -138,7 +138,7 @@ struct Server::Impl {
     bool Pack(const M& message, std::vector<uint8_t>& out) {
         wire::Error error;
         if (wire::Encode(message, out, error)) return true;
-        spdlog::error("rooms: cannot pack {}: {}", M::kName, error.Message());
+        spdlog::error("cannot pack {}: {}", M::kName, error.Message());
         return false;
     }
 
@@ -173,7 +173,7 @@ struct Server::Impl {
     void LogDrop(Client& c, std::string_view what, std::string_view reason, std::string_view detail) {
         std::string key = std::string(what) + "|" + std::string(reason);
         if (c.logged.size() >= kMaxLoggedDropKinds || !c.logged.insert(key).second) return;
-        spdlog::warn("rooms: dropped {} from client {} (actor {}): {}{}{}", what, c.id, c.actor, reason,
+        spdlog::warn("dropped {} from client {} (actor {}): {}{}{}", what, c.id, c.actor, reason,
                      detail.empty() ? "" : ": ", detail);
     }
 
@@ -185,7 +185,7 @@ struct Server::Impl {
 
     void Kick(Client& c, Reason reason, std::string_view detail) {
         if (c.kicked) return;
-        spdlog::warn("rooms: disconnecting client {} ({}): {}{}{}", c.id, c.name, ReasonName(reason),
+        spdlog::warn("disconnecting client {} ({}): {}{}{}", c.id, c.name, ReasonName(reason),
                      detail.empty() ? "" : ": ", detail);
         ++stats.kicks;
         LeaveRoom(c);
