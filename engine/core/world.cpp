@@ -76,7 +76,22 @@ World::~World() {
 template <class F>
 void World::ForEachService(F&& f) {
     // By index: a service may create another one while it runs.
-    for (std::size_t i = 0; i < services_.size(); ++i) f(*services_[i].second);
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        WorldService& s = *services_[i].second;
+        Timed(s.profileSection(), [&] { f(s); });
+    }
+}
+
+template <class F>
+void World::Timed(FrameSection s, F&& f) {
+    // A part run inside another counts as the outer one's.
+    if (!profile_ || timing_) return f();
+    timing_ = true;
+    const auto start = FrameProfile::Clock::now();
+    f();
+    timing_ = false;
+    // The profile may have been detached by what ran.
+    if (profile_) profile_->Add(s, FrameProfile::Clock::now() - start);
 }
 
 // ---------------------------------------------------------------- objects
@@ -142,25 +157,18 @@ void World::ActivateTree(GameObject& obj) {
 void World::RunCreateEnable(Component& c) {
     if (!c.created_) {
         c.created_ = true;
-        if (c.type().Has(Hook::Create))
-            Guard(&c, "OnCreate", [&] { reinterpret_cast<detail::HookFn<Hook::Create>>(c.type().hooks[0])(c); });
+        RunHook<Hook::Create>(c);
     }
     if (c.enabled_ && !c.enabledCalled_ && c.object_->activeInHierarchy_ && !c.destroying_) {
         c.enabledCalled_ = true;
-        if (c.type().Has(Hook::Enable))
-            Guard(&c, "OnEnable", [&] {
-                reinterpret_cast<detail::HookFn<Hook::Enable>>(c.type().hooks[static_cast<int>(Hook::Enable)])(c);
-            });
+        RunHook<Hook::Enable>(c);
     }
 }
 
 void World::RunDisable(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
-    if (c.type().Has(Hook::Disable))
-        Guard(&c, "OnDisable", [&] {
-            reinterpret_cast<detail::HookFn<Hook::Disable>>(c.type().hooks[static_cast<int>(Hook::Disable)])(c);
-        });
+    RunHook<Hook::Disable>(c);
 }
 
 void World::Deactivated(GameObject& obj) {
@@ -222,10 +230,7 @@ void World::DestroyTree(GameObject& top) {
     }
     for (auto* o : tree) {
         for (auto& c : o->components_) {
-            if (c->created_ && c->type().Has(Hook::Destroy) && c->life_.alive())
-                Guard(c.get(), "OnDestroy", [&] {
-                    reinterpret_cast<detail::HookFn<Hook::Destroy>>(c->type().hooks[static_cast<int>(Hook::Destroy)])(*c);
-                });
+            if (c->created_ && c->life_.alive()) RunHook<Hook::Destroy>(*c);
         }
     }
     for (auto* o : tree) {
@@ -275,11 +280,7 @@ void World::FinishDestroy() {
                 o->destroyAt_ = -1;
                 for (auto& c : o->components_) {
                     if (!c->destroying_ || !c->life_.alive()) continue;
-                    if (c->created_ && c->type().Has(Hook::Destroy))
-                        Guard(c.get(), "OnDestroy", [&] {
-                            reinterpret_cast<detail::HookFn<Hook::Destroy>>(
-                                c->type().hooks[static_cast<int>(Hook::Destroy)])(*c);
-                        });
+                    if (c->created_) RunHook<Hook::Destroy>(*c);
                     CancelCalls(*c, nullptr);
                     StopSteps(*c);
                     c->life_.Expire();
@@ -339,9 +340,11 @@ void World::Frame(float dt) {
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
+    FrameProfile* const profile = profile_;
+    if (profile) profile->BeginFrame();
 
     ForEachService([&](WorldService& s) { s.OnFrameBegin(); });
-    RunStarts();
+    Timed(FrameSection::Game, [&] { RunStarts(); });
 
     // Physics steps fall at fixed times from the start: step n at n x dt, so the clock
     // never drifts. A long frame catches up with at most a few steps.
@@ -353,19 +356,22 @@ void World::Frame(float dt) {
     }
     if (budget < 0) physicsStart_ = time_.time;
 
-    RunStarts();
-    RunHookList(Hook::Frame);
-    RunCalls();
-    ResumeSteps(WaitKind::NextFrame);
+    Timed(FrameSection::Game, [&] {
+        RunStarts();
+        RunHookList(Hook::Frame);
+        RunCalls();
+        ResumeSteps(WaitKind::NextFrame);
+    });
     ForEachService([&](WorldService& s) { s.OnFrameUpdate(); });
-    RunHookList(Hook::AfterFrame);
+    Timed(FrameSection::Game, [&] { RunHookList(Hook::AfterFrame); });
     ForEachService([&](WorldService& s) { s.OnAfterFrame(); });
-    ResumeSteps(WaitKind::EndOfFrame);
+    Timed(FrameSection::Game, [&] { ResumeSteps(WaitKind::EndOfFrame); });
     FinishDestroy();
     ApplySceneChange();
     ForEachService([&](WorldService& s) { s.OnFrameEnd(); });
     // Every stored value written in this frame is on disk before the next one starts.
     if (settings_) settings_->EndFrame();
+    if (profile && profile == profile_) profile->EndFrame();
 }
 
 StoredSettings& World::settings() {
@@ -408,32 +414,27 @@ void World::RunStarts() {
             continue;
         }
         c->started_ = true;
-        if (c->type().Has(Hook::Start))
-            Guard(c, "OnStart", [&] {
-                reinterpret_cast<detail::HookFn<Hook::Start>>(c->type().hooks[static_cast<int>(Hook::Start)])(*c);
-            });
+        RunHook<Hook::Start>(*c);
     }
     pendingStarts_ = std::move(waiting);
 }
 
 void World::RunHookList(Hook h) {
     auto& items = List(h).items;
-    const auto thunkIndex = static_cast<std::size_t>(h);
     const std::size_t n = items.size();  // components added during the pass wait for the next one
     for (std::size_t i = 0; i < n && i < items.size(); ++i) {
         Component* c = items[i];
         if (!c->started_ || !c->isActiveAndEnabled()) continue;
-        auto fn = reinterpret_cast<detail::HookFn<Hook::Frame>>(c->type().hooks[thunkIndex]);
-        Guard(c, HookName(h), [&] { fn(*c); });
+        Guard(c, HookName(h), [&] { detail::CallHook(h, *c); });
     }
 }
 
 void World::RunPhysicsStep() {
     time_.inPhysicsStep = true;
     ++time_.physicsStepCount;
-    RunHookList(Hook::PhysicsStep);
+    Timed(FrameSection::Game, [&] { RunHookList(Hook::PhysicsStep); });
     ForEachService([&](WorldService& s) { s.OnPhysicsStep(time_.fixedDeltaTime); });
-    ResumeSteps(WaitKind::PhysicsStep);
+    Timed(FrameSection::Game, [&] { ResumeSteps(WaitKind::PhysicsStep); });
     time_.inPhysicsStep = false;
 }
 

@@ -35,6 +35,12 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 4000));
     app.add_option("--calls", calls_file, "the receiver table (data/calls.json); without it every remote call is refused")
         ->check(CLI::ExistingFile);
+    app.add_option("--latency-ms", config.latency_ms, "hold every message to a client this long (for trying the game on loopback)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 10000));
+    app.add_option("--loss", config.loss, "drop each unreliable message (state) with this probability")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
     cf::AddLogLevelOption(app, log_level);
     CLI11_PARSE(app, argc, argv);
 
