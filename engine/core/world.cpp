@@ -157,6 +157,7 @@ void World::ActivateTree(GameObject& obj) {
 void World::RunCreateEnable(Component& c) {
     if (!c.created_) {
         c.created_ = true;
+        if (c.type().instanceSlot != typeid(void)) instances_[c.type().instanceSlot] = Ref<Component>(&c);
         RunHook<Hook::Create>(c);
     }
     if (c.enabled_ && !c.enabledCalled_ && c.object_->activeInHierarchy_ && !c.destroying_) {
