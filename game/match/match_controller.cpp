@@ -156,12 +156,10 @@ void OnlineControlSyem::SetBegin(bool value) {
 }
 
 void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
-    GAME_RPC_RECEIVER(OnlineControlSyem, SetAliveCount);
-    GAME_RPC_RECEIVER(OnlineControlSyem, SetBegin);
     t.Base<MatchController>();
     CF_METHOD(t, JumpFromPlane);
-    CF_METHOD(t, SetAliveCount);
-    CF_METHOD(t, SetBegin);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetAliveCount);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetBegin);
 }
 
 // ---------------------------------------------------------------- offline
