@@ -72,6 +72,7 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
 
 void OnlineControlSyem::OnCreate() {
     world().SetInstance(this);
+    LinkMatchToHud(world());
     view_ = GetComponent<NetworkView>();
     isLeave = isFly = false;
 }
@@ -177,6 +178,7 @@ void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
 
 void OfflineMatchController::OnCreate() {
     world().SetInstance(this);
+    LinkMatchToHud(world());
     isLeave = isFly = false;
 }
 

@@ -19,6 +19,9 @@ namespace game {
 
 class PlayerMoveControl;
 
+// Answers the match screen's questions about the local player and the match music.
+void LinkMatchToHud(cf::World& world);
+
 // What the twins share. Not a scene component by itself.
 class MatchController : public cf::Component {
 public:

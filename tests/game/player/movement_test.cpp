@@ -378,15 +378,14 @@ TEST(SafeZoneLine, DrawnOutsideTheZoneCollapsedInsideAndNotDrawnInTheAir) {
     auto& line = pw.w.Get<MapLine>("Line");
     pw.Jump();
     pw.Step();
-    EXPECT_FLOAT_EQ(line.lineLength, 0);
-    EXPECT_FLOAT_EQ(line.lineScale, 0);
+    EXPECT_FALSE(line.isMove);  // never placed in the air
     pw.Place(glm::vec3(0, kStandHeight + 0.3f, 0));
     pw.Step(2);
-    EXPECT_FLOAT_EQ(line.lineScale, 0);  // inside: collapsed
+    EXPECT_FLOAT_EQ(line.transform().localScale().x, 0);  // inside: collapsed
     pw.Place(glm::vec3(300, kStandHeight, 0));
     pw.Step();
-    EXPECT_FLOAT_EQ(line.lineScale, 200);
-    EXPECT_FLOAT_EQ(line.lineLength, 1);
+    EXPECT_FLOAT_EQ(line.transform().localScale().x, 10);  // width 200 on the 10-unit mesh
+    EXPECT_FLOAT_EQ(line.startPos.x, pw.position().x);
 }
 
 }  // namespace
