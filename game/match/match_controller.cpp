@@ -5,15 +5,12 @@
 #include <glm/geometric.hpp>
 
 #include "engine/text/number_text.h"
+#include "game/core/character_settings.h"
 #include "game/core/world_environment.h"
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/online/rpc_sender.h"
-#include "game/player/player_camera.h"
-#include "game/player/player_move_control.h"
-#include "game/player/player_move_control_offline.h"
-#include "game/player/player_settings.h"
 
 namespace game {
 
@@ -43,8 +40,6 @@ const cf::TemplateRef* MatchController::ChosenPrefab() const {
 void MatchController::FollowPlayer(cf::GameObject* look) {
     if (look) lookPos = look;
     if (lookPos) {
-        if (auto* cam = PlayerCamera::Instance()) cam->target = lookPos;
-        if (auto* marker = PlayerConvas::Instance()) marker->target = lookPos;
         if (auto* fog = WuXiaoControl::Instance()) fog->targetMove = lookPos;
         if (auto* minimap = MiniMapCamera::Instance()) minimap->target = lookPos;
     }
@@ -108,6 +103,45 @@ void MatchController::FirstRun(std::string_view matchScene,
     if (auto* hud = MatchHudPanel::Instance()) hud->SetKillText("0");
 }
 
+void OnlineControlSyem::SetDeathViewCamera() {
+    spectating = true;
+    auto* links = world().FindService<ParticipantLinks>();
+    struct Watched {
+        std::string name;
+        cf::GameObject* look;
+    };
+    std::vector<Watched> players;
+    if (links && links->player) {
+        for (const auto& obj : playerObjList) {
+            Watched w{{}, nullptr};
+            if (obj && links->player(*obj, w.name, w.look) && w.look) players.push_back(std::move(w));
+        }
+    }
+    if (players.size() <= 1) {
+        spectating = false;
+        ExitGame();
+        return;
+    }
+    const Watched* watched = nullptr;
+    for (const auto& w : players)
+        if (w.name == HurtTargetName) watched = &w;
+    const bool randomPick = watched == nullptr;
+    if (randomPick) watched = world().random().Pick(players);
+    if (links->watch) links->watch(world(), *watched->look, randomPick);
+    if (auto* minimap = MiniMapCamera::Instance()) minimap->target = watched->look;
+    if (auto* fog = WuXiaoControl::Instance()) fog->targetMove = watched->look;
+    if (auto* hud = MatchHudPanel::Instance())
+        if (hud->SpectatingPanel) hud->SpectatingPanel->Show();
+    world().Log("match").info("spectating {}", watched->name);
+}
+
+void OnlineControlSyem::ExitGame() {
+    auto* hud = MatchHudPanel::Instance();
+    if (hud && hud->SpectatingPanel) hud->SpectatingPanel->Hide();
+    if (hud) hud->SetDeathpanel();
+    Net(world()).client().Disconnect();
+}
+
 void OnlineControlSyem::OnStart() {
     FirstRun(kOnlineMatchScene, [this](const glm::vec3& at) { CreateLocalPlayer(at); });
 }
@@ -118,11 +152,8 @@ cf::GameObject* OnlineControlSyem::CreateLocalPlayer(const glm::vec3& at) {
         world().Log("match").warn("no player templates on {}", gameObject().path());
         return nullptr;
     }
-    cf::GameObject* obj = Net(world()).Instantiate("PlayerPrefab/" + LeafName(prefab->path), at, glm::quat(1, 0, 0, 0));
-    if (!obj) return nullptr;
-    if (auto* p = obj->GetComponent<PlayerMoveControl>()) p->playerCamera = targetCamera;
-    FollowPlayer(obj->FindDescendant("LookPos"));
-    return obj;
+    // The player takes up the camera and raises its look point while it is created.
+    return Net(world()).Instantiate("PlayerPrefab/" + LeafName(prefab->path), at, glm::quat(1, 0, 0, 0));
 }
 
 bool MatchController::AlreadyLeft(std::string_view how) {
@@ -197,11 +228,8 @@ cf::GameObject* OfflineMatchController::CreateLocalPlayer(const glm::vec3& at) {
         world().Log("match").warn("no player templates on {}", gameObject().path());
         return nullptr;
     }
-    cf::GameObject& obj = world().Instantiate(prefab->path, at, glm::quat(1, 0, 0, 0));
-    if (auto* p = obj.GetComponent<PlayerMoveControlOffline>()) p->playerCamera = targetCamera;
-    // Offline the look point is found by its tag anywhere in the scene.
-    FollowPlayer(world().FindWithTag("LookPos"));
-    return &obj;
+    // The player takes up the camera and raises its look point while it is created.
+    return &world().Instantiate(prefab->path, at, glm::quat(1, 0, 0, 0));
 }
 
 void OfflineMatchController::StopMenu() {

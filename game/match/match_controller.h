@@ -1,9 +1,12 @@
 #pragma once
-// The two match controllers, online and offline. This is their start: the flags of the
-// jump and the landing, the alive count, the player's creation at the waiting room and at
-// the plane's exit point, the cameras and followers pointed at it, and the poison-circle
-// object shown once the match has begun. Waves, the plane's flight, bots, airstrikes,
-// drops and the end of the match come with the rest of the match flow.
+// The two match controllers, online and offline: the flags of the jump and the landing,
+// the alive count, the player's creation at the waiting room and at the plane's exit
+// point, the followers pointed at it, and the poison-circle object shown once the match
+// has begun.
+//
+// The match knows players only as objects: it creates the local player from a template,
+// and the player raises what the match learns of it (its arrival, its look point, its
+// landing, its departure) through the controller's single instance.
 
 #include <functional>
 #include <string>
@@ -19,8 +22,19 @@ namespace game {
 
 class PlayerMoveControl;
 
-// Answers the match screen's questions about the local player and the match music.
+// Answers the match screen's question about the match music.
 void LinkMatchToHud(cf::World& world);
+
+// What the match reads of a participant's object and how it points the player's camera and
+// name marker, answered by the player subsystem: the match knows players only as objects.
+struct ParticipantLinks : cf::WorldService {
+    explicit ParticipantLinks(cf::World&) {}
+    // The player's name and look point; false for an object without a player component.
+    bool (*player)(cf::GameObject& obj, std::string& name, cf::GameObject*& lookPos) = nullptr;
+    // The player camera and the name marker watch a look point; a random pick also resets
+    // the camera's view (field of view 26.66, distance 6).
+    void (*watch)(cf::World& world, cf::GameObject& lookPos, bool randomPick) = nullptr;
+};
 
 // What the twins share. Not a scene component by itself.
 class MatchController : public cf::Component {
@@ -46,15 +60,17 @@ public:
     float AliveCount() const { return aliveCount; }
     void AliveCount(float value);
 
+    // Raised by the local player on its creation: the fog follower and the minimap follow
+    // its look point (or the one before, when it has none), and the on-foot controls and
+    // the crosshair come up.
+    void FollowPlayer(cf::GameObject* look);
+
     static void Describe(cf::TypeBuilder<MatchController>& t);
 
 protected:
     MatchController() = default;
     // The chosen character's template, or the first one when the stored index has none.
     const cf::TemplateRef* ChosenPrefab() const;
-    // Cameras, fog follower, minimap and name marker follow the new player's look point;
-    // the on-foot controls and the crosshair come up.
-    void FollowPlayer(cf::GameObject* look);
     void AdvanceMatchClock();
     // True, and logged, when the local player has already jumped from the plane.
     bool AlreadyLeft(std::string_view how);
@@ -69,6 +85,9 @@ public:
 
     cf::Ref<PlayerMoveControl> playingCharacter;
     std::vector<cf::Ref<cf::GameObject>> playerObjList;
+    // After the local player's death: watching the others, the killer first.
+    bool spectating = false;
+    std::string HurtTargetName;
 
     bool IsMine();
     bool IsMasterClient() const;
@@ -76,6 +95,10 @@ public:
 
     void SendAliveCount();
     void JumpFromPlane();
+    // Watches the killer, else a random other player; with one or none left, ends the match
+    // for this client.
+    void SetDeathViewCamera();
+    void ExitGame();
     // Remote-call receivers.
     void SetAliveCount(float LeftAliveCount);
     void SetBegin(bool value);

@@ -12,6 +12,7 @@
 #include "game/match/match_controller.h"
 #include "game/online/game_control_receiver.h"
 #include "game/online/receiver_check.h"
+#include "game/player/player_audio_play.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
@@ -33,6 +34,8 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<MapLine>();
     content.RegisterType<PlayerCamera>();
     content.RegisterType<PlayerConvas>();
+    content.RegisterType<SeeCamera>();
+    content.RegisterType<PlayerAudioPlay>();
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
     content.RegisterType<OnlineControlSyem>();

@@ -46,7 +46,8 @@ std::string MatchScene(Mode mode) {
         {"name": "Rock", "layer": 0, "position": [3000, 29.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
         {"name": "Environment", "components": [
             {"type": "TerrainManager", "seaLevelAltitude": 27}, {"type": "LODManager", "LodState": false}]},
-        {"name": "MainCamera", "components": [{"type": "Camera"}, {"type": "PlayerCamera"}]},
+        {"name": "MainCamera", "components": [{"type": "Camera"},
+            {"type": "PlayerCamera", "target": {"ref": "Plane/PlayerCreatPos"}, "x": 180}]},
         {"name": "Hud", "components": [{"type": "MatchHudPanel",
             "AutoMovesBtn": {"ref": "Hud/Auto"}, "CrouchBtn": {"ref": "Hud/Crouch"}, "CrawlBtn": {"ref": "Hud/Crawl"},
             "playerPanel": {"ref": "Hud/Panel"}, "aim": {"ref": "Hud/Aim"}, "leaveButton": {"ref": "Hud/Leave"},
