@@ -103,6 +103,19 @@ void MatchController::FirstRun(std::string_view matchScene,
     if (auto* hud = MatchHudPanel::Instance()) hud->SetKillText("0");
 }
 
+void OnlineControlSyem::SetKillReport(std::string KillerName, std::string VictimName, std::int32_t KillType) {
+    RPCSender::CallRPC<&OnlineControlSyem::ReportDeathInfo>(View(), *this, RpcTargets::All, std::move(KillerName),
+                                                             std::move(VictimName), KillType);
+}
+
+void OnlineControlSyem::ReportDeathInfo(std::string KillerName, std::string VictimName, std::int32_t) {
+    std::string me;
+    auto* links = world().FindService<ParticipantLinks>();
+    const bool known = links && links->localName && links->localName(world(), me);
+    const std::int32_t type = !known ? 0 : me == KillerName ? 1 : me == VictimName ? 2 : 0;
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetKillReport(std::move(KillerName), std::move(VictimName), type);
+}
+
 void OnlineControlSyem::SetDeathViewCamera() {
     spectating = true;
     auto* links = world().FindService<ParticipantLinks>();
@@ -199,10 +212,12 @@ void OnlineControlSyem::SetBegin(bool value) {
 void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
     GAME_RPC_RECEIVER(OnlineControlSyem, SetAliveCount);
     GAME_RPC_RECEIVER(OnlineControlSyem, SetBegin);
+    GAME_RPC_RECEIVER(OnlineControlSyem, ReportDeathInfo);
     t.Base<MatchController>();
     CF_METHOD(t, JumpFromPlane);
     CF_METHOD(t, SetAliveCount);
     CF_METHOD(t, SetBegin);
+    CF_METHOD(t, ReportDeathInfo);
 }
 
 // ---------------------------------------------------------------- offline

@@ -34,6 +34,8 @@ struct ParticipantLinks : cf::WorldService {
     // The player camera and the name marker watch a look point; a random pick also resets
     // the camera's view (field of view 26.66, distance 6).
     void (*watch)(cf::World& world, cf::GameObject& lookPos, bool randomPick) = nullptr;
+    // The local participant's name; false while there is none.
+    bool (*localName)(cf::World& world, std::string& name) = nullptr;
 };
 
 // What the twins share. Not a scene component by itself.
@@ -102,6 +104,10 @@ public:
     // Remote-call receivers.
     void SetAliveCount(float LeftAliveCount);
     void SetBegin(bool value);
+    // Each client works out its own kill type from the names and shows the feed line.
+    void ReportDeathInfo(std::string KillerName, std::string VictimName, std::int32_t KillType);
+    // Sends a kill to every client's feed.
+    void SetKillReport(std::string KillerName, std::string VictimName, std::int32_t KillType);
 
     void OnCreate();
     void OnStart();

@@ -54,6 +54,14 @@ void Watch(cf::World&, cf::GameObject& lookPos, bool randomPick) {
     if (auto* marker = PlayerConvas::Instance()) marker->target = &lookPos;
 }
 
+bool LocalName(cf::World&, std::string& name) {
+    auto* online = OnlineControlSyem::Instance();
+    PlayerMoveControl* p = online ? online->playingCharacter.get() : nullptr;
+    if (!p) return false;
+    name = p->playerName;
+    return true;
+}
+
 }  // namespace
 
 void LinkPlayerToHud(cf::World& world) {
@@ -63,6 +71,7 @@ void LinkPlayerToHud(cf::World& world) {
     auto& participants = world.Service<ParticipantLinks>();
     participants.player = &Participant;
     participants.watch = &Watch;
+    participants.localName = &LocalName;
 }
 
 }  // namespace game
