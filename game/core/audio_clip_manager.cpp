@@ -10,7 +10,6 @@ constexpr int kMenuSceneIndex = 1;
 }  // namespace
 
 void AudioClipManager::OnCreate() {
-    world().SetInstance(this);
     audioPlay = GetComponent<cf::AudioSource>();
     volum = cf::Get(world().settings(), keys::kVolum);
 }

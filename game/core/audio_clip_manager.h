@@ -20,9 +20,8 @@ inline constexpr cf::SettingKey<float> kVolum{"Volum", 1.0f};
 
 using Clip = cf::AssetRef<cf::SoundClipAsset>;
 
-class AudioClipManager : public cf::Component {
+class AudioClipManager : public cf::Component, public cf::SingleInstance<AudioClipManager> {
 public:
-    static AudioClipManager* Instance() { return cf::InstanceOf<AudioClipManager>(); }
 
     Clip buttonClick;
     float volum = 1;

@@ -42,7 +42,6 @@ std::string_view LanguageForSystem(cf::SystemLanguage system) {
 // ---------------------------------------------------------------- controller
 
 void GameLanguageController::OnCreate() {
-    world().SetInstance(this);
     ChooseLanguageOnFirstStart();
     LoadTables();
 }

@@ -36,9 +36,8 @@ class Localization;
 
 using LanguageTable = std::map<std::string, std::string, std::less<>>;
 
-class GameLanguageController : public cf::Component {
+class GameLanguageController : public cf::Component, public cf::SingleInstance<GameLanguageController> {
 public:
-    static GameLanguageController* Instance() { return cf::InstanceOf<GameLanguageController>(); }
 
     // The table files, spelled as the content names them.
     static constexpr std::string_view addressLanguageEN = "data/LanguageEN";

@@ -51,7 +51,6 @@ void WuXiaoControl::Describe(cf::TypeBuilder<WuXiaoControl>& t) {
 // ---------------------------------------------------------------- safe-zone line
 
 void MapLine::OnCreate() {
-    world().SetInstance(this);
     if (auto* renderer = GetComponent<cf::Renderer>()) material = renderer->material();
 }
 

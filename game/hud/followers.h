@@ -38,9 +38,8 @@ struct cf::FieldCodec<std::shared_ptr<cf::Material>> {
 namespace game {
 
 // On the map camera: follows the watched participant from above while the big map is closed.
-class MiniMapCamera : public cf::Component {
+class MiniMapCamera : public cf::Component, public cf::SingleInstance<MiniMapCamera> {
 public:
-    static MiniMapCamera* Instance() { return cf::InstanceOf<MiniMapCamera>(); }
 
     static constexpr float kHeight = 250;
 
@@ -48,29 +47,25 @@ public:
     bool isBigMap = false;
     cf::Ref<cf::GameObject> DirIcon;  // the watched participant's direction icon
 
-    void OnCreate() { world().SetInstance(this); }
     void OnFrame();
     static void Describe(cf::TypeBuilder<MiniMapCamera>& t);
 };
 
 // The fog layer of the map: a fixed height below its target.
-class WuXiaoControl : public cf::Component {
+class WuXiaoControl : public cf::Component, public cf::SingleInstance<WuXiaoControl> {
 public:
-    static WuXiaoControl* Instance() { return cf::InstanceOf<WuXiaoControl>(); }
 
     cf::Ref<cf::GameObject> targetMove;
     float highOffset = 1050;  // 140 after the local player's landing
 
-    void OnCreate() { world().SetInstance(this); }
     void OnFrame();
     static void Describe(cf::TypeBuilder<WuXiaoControl>& t);
 };
 
 // A flat 10 x 10 mesh in its local x-z plane, pivot at its centre, placed and scaled into a
 // strip from `startPos` to `endPos`; its texture scrolls along it once it has been placed.
-class MapLine : public cf::Component {
+class MapLine : public cf::Component, public cf::SingleInstance<MapLine> {
 public:
-    static MapLine* Instance() { return cf::InstanceOf<MapLine>(); }
 
     glm::vec3 startPos{1, 1, 1};
     glm::vec3 endPos{1, 1, 1};

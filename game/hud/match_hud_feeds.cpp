@@ -70,7 +70,6 @@ cf::GameObject& CopyArrow(cf::GameObject& arrowTemplate, std::int32_t dir) {
 // ---------------------------------------------------------------- set-up
 
 void MatchHudPanel::OnCreate() {
-    world().SetInstance(this);
     SetupCrosshairAndPanels();
 }
 

@@ -30,9 +30,8 @@ inline constexpr std::int32_t kPauseScene = 6;
 inline constexpr std::int32_t kMissionCompleteScene = 8;
 inline constexpr std::int32_t kBattleModeBtn = 9;
 
-class MatchHudPanel : public cf::Component {
+class MatchHudPanel : public cf::Component, public cf::SingleInstance<MatchHudPanel> {
 public:
-    static MatchHudPanel* Instance() { return cf::InstanceOf<MatchHudPanel>(); }
 
     // --- buttons and panels of the controls
     cf::Ref<cf::Button> leaveButton;  // jump from the plane

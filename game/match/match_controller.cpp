@@ -66,7 +66,6 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
 // ---------------------------------------------------------------- online
 
 void OnlineControlSyem::OnCreate() {
-    world().SetInstance(this);
     LinkMatchToHud(world());
     view_ = GetComponent<NetworkView>();
     isLeave = isFly = false;
@@ -223,7 +222,6 @@ void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
 // ---------------------------------------------------------------- offline
 
 void OfflineMatchController::OnCreate() {
-    world().SetInstance(this);
     LinkMatchToHud(world());
     isLeave = isFly = false;
 }

@@ -57,7 +57,6 @@ void SetLookSensitivity(cf::World&, float value) {
 // ---------------------------------------------------------------- creation
 
 void PlayerCamera::OnCreate() {
-    world().SetInstance(this);
     turnSpeed = keys::CameraTurnSpeed(world().settings());
     lingMin = StoredLingMin(world().settings());
     CullDistance = kEnvironmentCull;
@@ -235,7 +234,6 @@ void PlayerCamera::Describe(cf::TypeBuilder<PlayerCamera>& t) {
 // ---------------------------------------------------------------- the simpler orbit camera
 
 void SeeCamera::OnCreate() {
-    world().SetInstance(this);
     turnSpeed = keys::CameraTurnSpeed(world().settings());
 }
 

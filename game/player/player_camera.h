@@ -24,9 +24,8 @@ inline constexpr cf::SettingKey<float> kLingMin{"LingMin", 1.5f};
 inline constexpr cf::SettingKey<std::int32_t> kIsDisconnect{"isDisconnect", 0};
 }  // namespace keys
 
-class PlayerCamera : public cf::Component {
+class PlayerCamera : public cf::Component, public cf::SingleInstance<PlayerCamera> {
 public:
-    static PlayerCamera* Instance() { return cf::InstanceOf<PlayerCamera>(); }
 
     // Layers with a cull distance of their own: ground and environment, small props.
     static constexpr int kEnvironmentLayer = 15;
@@ -77,9 +76,8 @@ private:
     void HandCullDistancesToCamera();
 };
 
-class SeeCamera : public cf::Component {
+class SeeCamera : public cf::Component, public cf::SingleInstance<SeeCamera> {
 public:
-    static SeeCamera* Instance() { return cf::InstanceOf<SeeCamera>(); }
 
     glm::vec3 distance{0, 0, 6};  // offset from the look point in orbit space
     cf::Ref<cf::GameObject> target;
@@ -91,16 +89,14 @@ public:
     static void Describe(cf::TypeBuilder<SeeCamera>& t);
 };
 
-class PlayerConvas : public cf::Component {
+class PlayerConvas : public cf::Component, public cf::SingleInstance<PlayerConvas> {
 public:
-    static PlayerConvas* Instance() { return cf::InstanceOf<PlayerConvas>(); }
 
     static constexpr float kHeight = 240;
 
     cf::Ref<cf::GameObject> target;
     float y = 0;  // the last yaw taken
 
-    void OnCreate() { world().SetInstance(this); }
     void OnFrame();
     static void Describe(cf::TypeBuilder<PlayerConvas>& t);
 };
