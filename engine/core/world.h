@@ -320,6 +320,17 @@ T* InstanceOf() {
     return w ? w->Instance<T>() : nullptr;
 }
 
+// A component class of which a world holds one (the game's managers), mixed in beside its
+// component base: `class Hud : public cf::Component, public cf::SingleInstance<Hud>`. The
+// world registers each one as it is created, before its OnCreate; a later one takes the
+// slot. `Instance()` reads the slot of the current world.
+template <class T>
+class SingleInstance {
+public:
+    using SingleInstanceOf = T;
+    static T* Instance() { return InstanceOf<T>(); }
+};
+
 }  // namespace cf
 
 #include "engine/core/world_impl.h"
