@@ -6,6 +6,7 @@
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/match/match_controller.h"
+#include "game/player/player_audio_play.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_settings.h"
 
@@ -31,6 +32,7 @@ void PlayerCore::KillCount(std::int32_t value) {
 void PlayerCore::OnCreateCommon() {
     cameraTurnspeed = keys::CameraTurnSpeed(world().settings());
     groundMask_ = cf::LayerMaskOf(world().content(), {kGroundLayerName});
+    LinkPlayerToHud(world());
     // The hands' rest pose, for the hand pose of the weapon code.
     if (!Controlling()) return;
     JoinMatch();
@@ -84,6 +86,7 @@ void PlayerCore::FirstRunCommon() {
     player = GetComponent<cf::CharacterController>();
     playerAni = gameObject().GetComponentInChildren<cf::Animator>(true);
     playerAudio = GetComponent<cf::AudioSource>();
+    audioPlay = GetComponent<PlayerAudioPlay>();
 }
 
 void PlayerCore::BindHudButtons() {

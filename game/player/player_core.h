@@ -41,6 +41,10 @@ class RandomFakeImpact;
 // landing ray looks for.
 inline constexpr std::string_view kGroundLayerName = "Environment";
 
+// Answers the match screen's questions about the local player and the match's about its
+// participants.
+void LinkPlayerToHud(cf::World& world);
+
 class PlayerCore : public cf::Component {
 public:
     // --- identity and score
