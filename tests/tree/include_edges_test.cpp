@@ -1,7 +1,8 @@
 // The layer edges of the source tree, read from the #include lines of every source file:
 // engine/ knows nothing of game/ or services/ (the wire protocols are its to use), the
 // protocols stand alone, the services use the protocols and only those engine modules that
-// need no world, game/ uses no library under the engine but the math types, and the match
+// need no world, game/ uses no library under the engine but the math types and the JSON of
+// the data files (the vocabulary of the engine's own interface), and the match
 // learns of players without including them.
 
 #include <gtest/gtest.h>
@@ -128,9 +129,10 @@ std::vector<std::string> Violations(const fs::path& root) {
              const std::string layer = Layer(i.target);
              return kTopLevel.count(layer) && layer != "game" && layer != "engine" && layer != "protocol";
          }},
-        {"the game uses no library under the engine but the math types",
+        {"the game uses no library under the engine but the math types and the data files' JSON",
          [&](const Include& i) {
-             return Under(i.file, "game") && i.angled && !StandardHeader(i.target) && !Under(i.target, "glm");
+             return Under(i.file, "game") && i.angled && !StandardHeader(i.target) && !Under(i.target, "glm") &&
+                    !Under(i.target, "nlohmann");
          }},
         {"the match learns of players without including them",
          [&](const Include& i) { return Under(i.file, "game/match") && Under(i.target, "game/player"); }},
@@ -171,7 +173,8 @@ TEST(IncludeEdges, EachEdgeIsCaughtInASmallTree) {
         {"services/rooms/f.cpp", "#include \"engine/render/w.h\"", "a service uses"},  // needs a world
         {"services/rooms/g.cpp", "#include \"engine/text/t.h\"", ""},
         {"game/hud/h.cpp", "#include <btBulletDynamicsCommon.h>", "no library under the engine"},
-        {"game/hud/i.cpp", "#include <glm/vec3.hpp>\n#include <vector>", ""},
+        {"game/hud/i.cpp", "#include <glm/vec3.hpp>\n#include <nlohmann/json.hpp>\n#include <vector>", ""},
+        {"game/hud/i2.cpp", "#include <spdlog/spdlog.h>", "no library under the engine"},
         {"game/hud/j.cpp", "#include \"services/accounts/x.h\"", "the game includes nothing"},
         {"game/match/k.cpp", "#include \"game/player/p.h\"", "the match learns of players"},
         {"game/player/l.cpp", "#include \"game/match/m.h\"", ""},
