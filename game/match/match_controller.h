@@ -81,6 +81,8 @@ public:
     // Remote-call receivers.
     void SetAliveCount(float LeftAliveCount);
     void SetBegin(bool value);
+    // The waiting room goes on to the match scene.
+    void GoToMainScene();
 
     void OnCreate();
     void OnStart();
