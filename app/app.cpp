@@ -206,6 +206,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--input", o.inputScript, "A JSON timeline of axes and button presses")->check(CLI::ExistingFile);
     cli.add_option("--sound-out", o.soundFile, "Write the run's mixed sound to this WAV file");
     cli.add_option("--user-data", o.persistentDir, "The player's data folder (default: beside the settings file)");
+    cli.add_flag("--profile", o.profile, "Print the mean and 99th-percentile frame cost and its split by subsystem at exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -335,6 +336,8 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
     const auto frameDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(o.frameTime));
     bool snapshotWritten = false;
+    FrameProfile profile;
+    if (o.profile) world.SetProfile(&profile);
     while (!world.quitRequested()) {
         if (o.maxFrames && world.time().frameCount >= o.maxFrames) break;
         if (world.time().time >= o.maxSeconds) break;
@@ -356,6 +359,10 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
     std::printf("circlefall: %llu frames, %.1f s of game time in %.2f s, scene %s, %zu objects, exit %d\n",
                 static_cast<unsigned long long>(world.time().frameCount), world.time().time, wall,
                 world.activeScene().c_str(), world.objectCount(), world.exitCode());
+    if (o.profile) {
+        world.SetProfile(nullptr);
+        std::fputs(profile.Report().c_str(), stdout);
+    }
     return world.exitCode();
 }
 

@@ -113,6 +113,7 @@ public:
     std::size_t droppedCalls() const { return droppedCalls_; }
 
     void OnFrameBegin() override;
+    FrameSection profileSection() const override { return FrameSection::Network; }
     void OnAfterFrame() override;
     void OnObjectDestroyed(GameObject& obj) override;
 

@@ -36,7 +36,6 @@ std::vector<std::string> SplitNameList(std::string_view text) {
 }
 
 void NameLibrarySystem::OnCreate() {
-    world().SetInstance(this);
     SetLanHomeType();
     InitActiveNameList();
 }

@@ -22,10 +22,8 @@ struct NameListAsset {
 enum class NameLanguage : std::int32_t { China = 0, English = 1, Korea = 2, Japan = 3 };
 enum class LanHomeType : std::int32_t { China = 0, English = 1 };
 
-class NameLibrarySystem : public cf::Component {
+class NameLibrarySystem : public cf::Component, public cf::SingleInstance<NameLibrarySystem> {
 public:
-    static NameLibrarySystem* Instance() { return cf::InstanceOf<NameLibrarySystem>(); }
-
     // The four name lists (scene content).
     cf::AssetRef<NameListAsset> chinaNameLibrary, englishNameLibrary, koreaNameLibrary, jaPanNameLibrary;
 

@@ -8,10 +8,7 @@
 
 namespace game {
 
-void GameControlReceiver::OnCreate() {
-    world().SetInstance(this);
-    view_ = GetComponent<NetworkView>();
-}
+void GameControlReceiver::OnCreate() { view_ = GetComponent<NetworkView>(); }
 
 NetworkView* GameControlReceiver::View() {
     if (!view_) view_ = GetComponent<NetworkView>();

@@ -18,9 +18,9 @@ namespace game {
 
 class OnlineControlSyem;
 
-class GameControlReceiver : public cf::Component {
+class GameControlReceiver : public cf::Component, public cf::SingleInstance<GameControlReceiver> {
 public:
-    static GameControlReceiver* _instance() { return cf::InstanceOf<GameControlReceiver>(); }
+    static GameControlReceiver* _instance() { return Instance(); }
 
     // Names of the players and bots of the current match; a name chosen twice is in it twice.
     std::vector<std::string> useNameList;
