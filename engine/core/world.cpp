@@ -10,6 +10,7 @@
 
 #include "engine/core/content.h"
 #include "engine/core/scene_loader.h"
+#include "engine/process/process_log.h"
 #include "engine/settings/stored_settings.h"
 
 namespace cf {
@@ -43,7 +44,10 @@ World::World() : World(Options{}) {}
 
 World::World(Options options) : options_(std::move(options)), random_(options_.seed) {
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-    console->set_pattern(options_.name == "world" ? "[%n] %^%l%$: %v" : "[" + options_.name + " %n] %^%l%$: %v");
+    // A second world in the process (tests, several clients) puts its name before the logger's.
+    std::string pattern(kLogPattern);
+    if (options_.name != "world") pattern.replace(pattern.find("%n"), 2, options_.name + " %n");
+    console->set_pattern(pattern);
     sinks_.push_back(console);
     sinks_.push_back(std::make_shared<CaptureSink>([this](std::string line) {
         if (capture_) captured_.push_back(std::move(line));

@@ -7,7 +7,7 @@
 #include "engine/core/content.h"
 #include "engine/host/host.h"
 #include "game/core/character_settings.h"
-#include "game/core/language_settings.h"
+#include "game/core/localization.h"
 #include "game/online/game_control_receiver.h"
 
 namespace game {
