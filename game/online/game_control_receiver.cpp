@@ -57,10 +57,6 @@ void GameControlReceiver::OnSceneLoaded() {
 }
 
 void GameControlReceiver::Describe(cf::TypeBuilder<GameControlReceiver>& t) {
-    GAME_RPC_RECEIVER(GameControlReceiver, OnGetDuQuan);
-    GAME_RPC_RECEIVER(GameControlReceiver, OnGetPlanePos);
-    GAME_RPC_RECEIVER(GameControlReceiver, OnGetPlaneLeftRight);
-    GAME_RPC_RECEIVER(GameControlReceiver, GoToMainScene);
     CF_FIELD(t, useNameList);
     CF_FIELD(t, connectPlayer);
     CF_FIELD(t, gameControl);
@@ -68,10 +64,10 @@ void GameControlReceiver::Describe(cf::TypeBuilder<GameControlReceiver>& t) {
     CF_FIELD(t, planePos);
     CF_FIELD(t, planeLeft);
     CF_FIELD(t, planeRight);
-    CF_METHOD(t, OnGetDuQuan);
-    CF_METHOD(t, OnGetPlanePos);
-    CF_METHOD(t, OnGetPlaneLeftRight);
-    CF_METHOD(t, GoToMainScene);
+    GAME_RPC_RECEIVER(t, GameControlReceiver, OnGetDuQuan);
+    GAME_RPC_RECEIVER(t, GameControlReceiver, OnGetPlanePos);
+    GAME_RPC_RECEIVER(t, GameControlReceiver, OnGetPlaneLeftRight);
+    GAME_RPC_RECEIVER(t, GameControlReceiver, GoToMainScene);
 }
 
 }  // namespace game
