@@ -184,6 +184,8 @@ public:
     CallRoute SendCall(int32_t view_id, std::string_view method, TargetGroup target, std::vector<rooms::Value> args,
                        std::string* error = nullptr);
     // Observed state of views this client controls, sent unreliably; stamps time_ms.
+    // Each entry's params are the view's whole list; only the changed ones travel. The
+    // `state` callback hands back whole lists too (empty until a whole one has arrived).
     bool SendState(std::span<const NetStateEntry> entries);
 
     // While paused, everything of the room (joins, players, creations, calls) waits and
@@ -240,6 +242,15 @@ private:
     std::set<int32_t> own_ids_;  // ids of the local block given out
     int32_t offline_next_ = rooms::kSceneViewIdEnd;
     std::set<std::string, std::less<>> logged_drops_;
+    // Animator values: what this client last sent of each of its views (a sample then
+    // carries only the values that changed, and all of them now and then, so a receiver
+    // that lost one catches up), and what it knows of each remote view.
+    struct SentParams {
+        std::vector<float> values;
+        std::optional<uint32_t> last_full_ms;
+    };
+    std::unordered_map<int32_t, SentParams> sent_params_;
+    std::unordered_map<int32_t, rooms::wire::ParamMemory> received_params_;
     std::vector<uint8_t> scratch_;
 };
 
