@@ -493,8 +493,12 @@ void NetClient::Pump() {
         room_queue_.pop_front();
         Dispatch(e);
     }
-    Flush();
     pumping_ = false;
+}
+
+NetClient::Traffic NetClient::TransportTraffic() const {
+    if (!transport_ || !transport_->host) return {};
+    return {transport_->host->totalSentPackets, transport_->host->totalReceivedPackets};
 }
 
 void NetClient::Flush() {

@@ -5,8 +5,8 @@
 //
 // Threading: everything runs on the thread that calls Pump(), which the frame loop calls
 // once a frame. Pump() reads the network and delivers what arrived, in arrival order,
-// through the callbacks. Sending only queues; Flush() (or the next Pump()) puts it on the
-// wire, so a frame's sends leave together.
+// through the callbacks. Sending only queues, the callbacks' sends included; Flush() (or
+// the next Pump()) puts it on the wire, so a frame's state and calls leave together.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -196,6 +196,13 @@ public:
 
     void Pump();
     void Flush();
+
+    // Datagrams this client's transport has sent and received, for measuring.
+    struct Traffic {
+        uint64_t datagrams_sent = 0;
+        uint64_t datagrams_received = 0;
+    };
+    Traffic TransportTraffic() const;
 
     // Milliseconds of the clock that stamps outgoing state.
     uint32_t ClockMs() const;
