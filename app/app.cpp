@@ -25,6 +25,7 @@
 #include "engine/sound/sound.h"
 #include "engine/network/network.h"
 #include "engine/process/child_process.h"
+#include "engine/process/process_log.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/player/player_settings.h"
 #include "game/types/game_types.h"
@@ -36,12 +37,6 @@ namespace {
 
 // Clients that connect with different values never see each other's rooms.
 constexpr const char* kLobbyName = "circlefall-1";
-
-std::optional<spdlog::level::level_enum> ParseLevel(const std::string& s) {
-    auto l = spdlog::level::from_str(s);
-    if (l == spdlog::level::off && s != "off") return std::nullopt;
-    return l;
-}
 
 void WriteSnapshot(const World& world, const std::filesystem::path& file) {
     std::ofstream out(file);
@@ -85,7 +80,7 @@ bool StartServices(const Options& o, Services& s, spdlog::logger& log) {
             s.rooms = ChildProcess::Start(FindServiceProgram("circlefall-rooms", "rooms"),
                                           {"--port", std::to_string(o.roomsPort), "--calls",
                                            (o.dataDir / "calls.json").string(), "--log-level", "warn"});
-            if (!s.rooms->ReadLine(std::chrono::seconds(5))) {
+            if (!s.rooms->ReadReadyPort(std::chrono::seconds(5))) {
                 log.error("the room service did not start on port {}", o.roomsPort);
                 return false;
             }
@@ -96,7 +91,7 @@ bool StartServices(const Options& o, Services& s, spdlog::logger& log) {
             s.accounts = ChildProcess::Start(FindServiceProgram("circlefall-accounts", "accounts"),
                                              {"--port", std::to_string(o.accountsPort), "--database", db.string(),
                                               "--log-level", "warn"});
-            if (!WaitForTcpPort(o.accountsPort, std::chrono::seconds(5))) {
+            if (!s.accounts->ReadReadyPort(std::chrono::seconds(5))) {
                 log.error("the account service did not start on port {}", o.accountsPort);
                 return false;
             }
@@ -192,8 +187,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--frame-time", o.frameTime, "Seconds per frame")->check(CLI::Range(0.001f, 1.0f));
     cli.add_option("--frames", o.maxFrames, "Stop after this many frames (0: no limit)");
     cli.add_option("--seconds", o.maxSeconds, "Stop after this much game time")->check(CLI::PositiveNumber);
-    cli.add_option("--settings", o.settingsFile, "The stored-settings file (default: in the data folder's profile)");
-    cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
+    cli.add_option("--settings", o.settingsFile,
+                   "The stored-settings file (default: " + DefaultSettingsFile().string() +
+                       ", under $XDG_DATA_HOME or ~/.local/share)");
+    AddLogLevelOption(cli, o.logLevel);
     cli.add_option("--log", o.subsystemLevels, "A subsystem's level, as NAME=LEVEL (repeatable)");
     cli.add_option("--snapshot", o.snapshotFile, "Write a JSON snapshot of the world to this file");
     cli.add_option("--snapshot-frame", o.snapshotFrame, "The frame to write the snapshot at (default: at exit)");
@@ -206,18 +203,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--input", o.inputScript, "A JSON timeline of axes and button presses")->check(CLI::ExistingFile);
     cli.add_option("--sound-out", o.soundFile, "Write the run's mixed sound to this WAV file");
     cli.add_option("--user-data", o.persistentDir, "The player's data folder (default: beside the settings file)");
+    cli.add_flag("--profile", o.profile, "Print the mean and 99th-percentile frame cost and its split by subsystem at exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
-    if (!ParseLevel(o.logLevel)) {
-        std::cerr << "--log-level: unknown level \"" << o.logLevel << "\"\n";
-        return 2;
-    }
     for (const auto& s : o.subsystemLevels) {
         auto eq = s.find('=');
-        if (eq == std::string::npos || eq == 0 || !ParseLevel(s.substr(eq + 1))) {
+        if (eq == std::string::npos || eq == 0 || !ParseLogLevel(s.substr(eq + 1))) {
             std::cerr << "--log: expected NAME=LEVEL, got \"" << s << "\"\n";
             return 2;
         }
@@ -254,10 +248,10 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
         }
     } logCopy{world, logOut};
     if (logOut) world.CaptureLog(true);
-    world.SetDefaultLogLevel(*ParseLevel(o.logLevel));
+    world.SetDefaultLogLevel(*ParseLogLevel(o.logLevel));
     for (const auto& s : o.subsystemLevels) {
         auto eq = s.find('=');
-        world.SetLogLevel(s.substr(0, eq), *ParseLevel(s.substr(eq + 1)));
+        world.SetLogLevel(s.substr(0, eq), *ParseLogLevel(s.substr(eq + 1)));
     }
     auto& log = world.Log("app");
     RegisterEngineTypes(world);
@@ -335,6 +329,8 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
     const auto frameDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(o.frameTime));
     bool snapshotWritten = false;
+    FrameProfile profile;
+    if (o.profile) world.SetProfile(&profile);
     while (!world.quitRequested()) {
         if (o.maxFrames && world.time().frameCount >= o.maxFrames) break;
         if (world.time().time >= o.maxSeconds) break;
@@ -356,6 +352,10 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
     std::printf("circlefall: %llu frames, %.1f s of game time in %.2f s, scene %s, %zu objects, exit %d\n",
                 static_cast<unsigned long long>(world.time().frameCount), world.time().time, wall,
                 world.activeScene().c_str(), world.objectCount(), world.exitCode());
+    if (o.profile) {
+        world.SetProfile(nullptr);
+        std::fputs(profile.Report().c_str(), stdout);
+    }
     return world.exitCode();
 }
 

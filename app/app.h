@@ -33,6 +33,7 @@ struct Options {
     std::filesystem::path inputScript;   // a timeline of axes and button presses
     std::filesystem::path soundFile;     // the run's mixed sound, as WAV
     std::filesystem::path persistentDir; // the player's data folder (picture cache, credentials)
+    bool profile = false;                // print the frames' cost and its split by subsystem at exit
 };
 
 // Parses argv; returns the exit code to stop with (help, bad flag) or nullopt to go on.

@@ -107,6 +107,10 @@ struct Server::Callbacks {
             return MHD_YES;
         }
         if (*upload_data_size > 0) {
+            if (exchange->answered) {  // refused on its headers: the rest is not kept
+                *upload_data_size = 0;
+                return MHD_YES;
+            }
             std::string& body = exchange->request.body;
             if (!exchange->too_large && body.size() + *upload_data_size > server.config_.max_body_bytes) {
                 exchange->too_large = true;
@@ -239,7 +243,7 @@ std::uint16_t Server::Start() {
                                         " and key " + config_.private_key.string()
                                   : "cannot start the HTTP server on " + config_.address);
     }
-    spdlog::info("account service on {}://{}:{}", https() ? "https" : "http", config_.address, port_);
+    spdlog::info("serving {}://{}:{}", https() ? "https" : "http", config_.address, port_);
     return port_;
 }
 
@@ -254,7 +258,7 @@ void Server::Stop() {
     daemon_ = nullptr;
     if (listener >= 0) ::close(listener);
     deadlines_.reset();
-    spdlog::info("account service stopped");
+    spdlog::info("stopped");
 }
 
 }  // namespace cf::accounts

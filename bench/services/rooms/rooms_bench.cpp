@@ -218,7 +218,7 @@ Result RunScenario(int rooms_count, int client_fps) {
         c.next_state = now + std::chrono::microseconds(rng() % state_period.count());
         c.next_call = now + std::chrono::microseconds(rng() % call_period.count());
         // Calls sent in the measured period carry "m" and their send time.
-        c.net.callbacks.call = [&c, &traffic](const NetCall& call, int) {
+        c.net.callbacks.call = [&c, &traffic](const NetCall& call, const rooms::Overload*) {
             if (call.method != traffic.method) return;
             const auto* text = std::get_if<std::string>(&call.args[traffic.clock_arg]);
             if (text && text->size() > 1 && (*text)[0] == 'm') c.delays->push_back(MicrosNow() - std::stoll(text->substr(1)));
