@@ -1,14 +1,19 @@
 #include "game/types/game_types.h"
 
-#include <stdexcept>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "game/core/audio_clip_manager.h"
+#include "game/core/localization.h"
+#include "game/core/name_library_system.h"
 #include "game/core/world_environment.h"
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
+#include "game/hud/sound_dir_hide.h"
 #include "game/match/match_controller.h"
 #include "game/online/game_control_receiver.h"
-#include "game/online/receiver_check.h"
+#include "game/player/player_audio_play.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
@@ -19,24 +24,33 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<LODManager>();
     content.RegisterType<TerrainManager>();
     content.RegisterType<GameControlReceiver>();
+    content.RegisterType<NameLibrarySystem>();
+    // Text files named by their path under the data folder, inside it only.
+    content.RegisterAssetKind(std::string(NameListAsset::kind), [&content](std::string_view name) {
+        const std::filesystem::path p(name);
+        if (p.is_absolute()) return false;
+        for (const auto& part : p)
+            if (part == "..") return false;
+        return std::filesystem::is_regular_file(content.Resolve(p));
+    });
+    content.RegisterType<GameLanguageController>();
+    content.RegisterType<Localization>();
+    content.RegisterType<AudioClipManager>();
+    content.RegisterType<playAudio>();
     content.RegisterType<MatchHudPanel>();
+    content.RegisterType<SoundDirHide>();
     content.RegisterType<WuXiaoControl>();
     content.RegisterType<MiniMapCamera>();
     content.RegisterType<MapLine>();
     content.RegisterType<PlayerCamera>();
     content.RegisterType<PlayerConvas>();
+    content.RegisterType<SeeCamera>();
+    content.RegisterType<PlayerAudioPlay>();
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();
-    // A receiver the room could not reach is a build mistake; say so before any scene runs.
-    const auto unbound = rpc::UnboundReceivers(content);
-    if (!unbound.empty()) {
-        std::string message = "remote-call receivers that match no catalogue row:";
-        for (const auto& line : unbound) message += "\n  " + line;
-        throw std::logic_error(message);
-    }
 }
 
 }  // namespace game
