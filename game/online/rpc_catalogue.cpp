@@ -55,22 +55,15 @@ std::vector<TemplateFamily> Families() {
     };
 }
 
+// The policy's form of an argument: the same bounds, the classes by name.
 cf::rooms::ArgSpec ToSpec(const Arg& a) {
-    cf::rooms::ArgSpec spec = cf::rooms::arg::Of(a.type);
-    if (a.HasMin()) spec.min = a.min;
-    if (a.HasMax()) spec.max = a.max;
-    if (a.length != 0) spec.exact_length = a.length;
-    spec.max_length = a.max_bytes;
-    if (a.path != 0) {
-        spec.template_path = true;
-        for (std::size_t i = 0; i < kCarrierCount; ++i) {
-            auto c = static_cast<Carrier>(i);
-            if (Contains(a.path, c)) spec.template_classes.emplace_back(CarrierName(c));
-        }
+    std::vector<std::string> classes;
+    for (std::size_t i = 0; i < kCarrierCount; ++i) {
+        auto c = static_cast<Carrier>(i);
+        if (Contains(a.template_classes, c)) classes.emplace_back(CarrierName(c));
     }
-    return spec;
+    return {a, std::move(classes)};
 }
-
 
 }  // namespace
 
@@ -117,7 +110,6 @@ cf::rooms::CallPolicy BuildCallPolicy() {
     for (const Receiver& r : Receivers()) {
         std::vector<cf::rooms::ArgSpec> specs;
         for (const Arg& a : r.Args()) specs.push_back(ToSpec(a));
-        if (r.order.Set()) specs[static_cast<std::size_t>(r.order.low)].NotAbove(static_cast<uint32_t>(r.order.high));
         for (std::size_t i = 0; i < kCarrierCount; ++i) {
             auto c = static_cast<Carrier>(i);
             if (Contains(r.carriers, c)) {

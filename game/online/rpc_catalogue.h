@@ -104,26 +104,12 @@ constexpr bool Contains(CarrierSet set, Carrier c) { return (set & Bit(c)) != 0;
 using TargetSet = cf::rooms::TargetMask;
 constexpr TargetSet Bit(TargetGroup t) { return cf::rooms::TargetBit(t); }
 
-// One argument: its wire type and what a value from the wire must satisfy. Floats,
-// vectors and rotations must always be finite; the checker adds that by itself.
-struct Arg {
-    ValueType type = ValueType::Int;
-    double min = -std::numeric_limits<double>::infinity();  // numbers and array elements
-    double max = std::numeric_limits<double>::infinity();
-    uint32_t length = 0;     // arrays: exact element count, 0 for any up to the protocol cap
-    uint32_t max_bytes = 0;  // strings: 0 for the protocol cap
-    CarrierSet path = 0;     // strings: a template path whose own view is of one of these classes
-
-    constexpr Arg Min(double v) const { Arg a = *this; a.min = v; return a; }
-    constexpr Arg Between(double lo, double hi) const { Arg a = *this; a.min = lo; a.max = hi; return a; }
-    constexpr Arg NonNegative() const { return Min(0); }
-    constexpr Arg Length(uint32_t n) const { Arg a = *this; a.length = n; return a; }
-    constexpr bool HasMin() const { return min != -std::numeric_limits<double>::infinity(); }
-    constexpr bool HasMax() const { return max != std::numeric_limits<double>::infinity(); }
-};
+// One argument: the protocol's own description, with the classes a template path must
+// have held as a set of carriers.
+using Arg = cf::rooms::BasicArgSpec<CarrierSet>;
 
 // Two numeric arguments of one call that must stand in order: value[low] <= value[high].
-// The room protocol's checker bounds each value alone, so this is checked by CheckCall.
+// Declare writes it into the low argument's `not_above`.
 struct ArgOrder {
     int8_t low = -1;
     int8_t high = -1;
@@ -138,7 +124,6 @@ struct Receiver {
     SenderRule rule = SenderRule::Owner;
     uint8_t arity = 0;
     std::array<Arg, kMaxReceiverArgs> args{};
-    ArgOrder order{};
     // What the receiver itself must check against its own state; no table can say it.
     std::string_view receiver_checks{};
 
@@ -154,21 +139,10 @@ struct Receiver {
 };
 
 namespace arg {
-constexpr Arg Of(ValueType t) { Arg a; a.type = t; return a; }
-constexpr Arg Bool() { return Of(ValueType::Bool); }
-constexpr Arg Int() { return Of(ValueType::Int); }
-constexpr Arg Int(int lo, int hi) { return Int().Between(lo, hi); }
-constexpr Arg Float() { return Of(ValueType::Float); }
-constexpr Arg Name() { Arg a = Of(ValueType::String); a.max_bytes = kNameBytes; return a; }
-constexpr Arg Vector() { return Of(ValueType::Vec3); }
-constexpr Arg Rotation() { return Of(ValueType::Quat); }
-constexpr Arg IntArray() { return Of(ValueType::IntArray); }
-constexpr Arg FloatArray() { return Of(ValueType::FloatArray); }
+using namespace cf::rooms::arg;
+constexpr Arg Name() { return String(kNameBytes); }
 constexpr Arg ItemPath(CarrierSet classes) {
-    Arg a = Of(ValueType::String);
-    a.max_bytes = cf::rooms::kMaxTemplatePathBytes;
-    a.path = classes;
-    return a;
+    return TemplatePath(classes, cf::rooms::kMaxTemplatePathBytes);
 }
 // Indices into the content arrays above.
 constexpr Arg Slot() { return Int(0, kSlotCount - 1); }
@@ -192,7 +166,10 @@ constexpr Receiver Declare(std::string_view klass, std::string_view method, Carr
     r.arity = static_cast<uint8_t>(args.size());
     std::size_t i = 0;
     for (const Arg& a : args) r.args[i++] = a;  // more than kMaxReceiverArgs fails the constant evaluation
-    r.order = order;
+    if (order.Set()) {
+        Arg& low = r.args[static_cast<std::size_t>(order.low)];
+        low.not_above = std::optional<uint32_t>(static_cast<uint32_t>(order.high));
+    }
     r.receiver_checks = receiver_checks;
     return r;
 }

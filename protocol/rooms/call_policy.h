@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "protocol/rooms/types.h"
@@ -28,49 +29,66 @@ enum class SenderRule : uint8_t {
 };
 std::string_view SenderRuleName(SenderRule rule);
 
-// The declared type of one argument and the simple bounds the table can state. Floats,
-// vectors and rotations must always be finite.
-struct ArgSpec {
+// The declared type of one argument and the simple bounds a table can state: the one
+// description of an argument, constant-evaluable so that a compiled-in table can hold it
+// and check its receivers at compile time. Floats, vectors and rotations must always be
+// finite; the checker adds that by itself.
+struct ArgBounds {
     ValueType type = ValueType::Int;
     std::optional<double> min;  // numbers, and the elements of number arrays
     std::optional<double> max;
     std::optional<uint32_t> exact_length;  // arrays
     uint32_t max_length = 0;               // strings (bytes) and arrays; 0: the protocol cap
-    bool template_path = false;            // a string that must name a known template...
-    std::vector<std::string> template_classes;  // ...whose own view is of one of these classes (empty: any)
-
+    bool template_path = false;            // a string that must name a known template
     // A number that must not exceed the number argument at this index (hp <= max hp).
     std::optional<uint32_t> not_above;
 
-    ArgSpec& Min(double v) { min = v; return *this; }
-    ArgSpec& NotAbove(uint32_t index) { not_above = index; return *this; }
-    ArgSpec& Max(double v) { max = v; return *this; }
-    ArgSpec& Between(double lo, double hi) { min = lo; max = hi; return *this; }
-    ArgSpec& NonNegative() { min = 0; return *this; }
-    ArgSpec& Length(uint32_t n) { exact_length = n; return *this; }
-    ArgSpec& MaxLength(uint32_t n) { max_length = n; return *this; }
+    constexpr ArgBounds Min(double v) const { ArgBounds a = *this; a.min = std::optional<double>(v); return a; }
+    constexpr ArgBounds Max(double v) const { ArgBounds a = *this; a.max = std::optional<double>(v); return a; }
+    constexpr ArgBounds Between(double lo, double hi) const { return Min(lo).Max(hi); }
+    constexpr ArgBounds NonNegative() const { return Min(0); }
+    constexpr ArgBounds Length(uint32_t n) const { ArgBounds a = *this; a.exact_length = std::optional<uint32_t>(n); return a; }
+    constexpr ArgBounds MaxLength(uint32_t n) const { ArgBounds a = *this; a.max_length = n; return a; }
+    constexpr ArgBounds NotAbove(uint32_t index) const { ArgBounds a = *this; a.not_above = std::optional<uint32_t>(index); return a; }
+    constexpr bool HasMin() const { return min.has_value(); }
+    constexpr bool HasMax() const { return max.has_value(); }
 };
 
+// An argument with the set of view classes a template path must have for its own view
+// (empty: any). The policy holds the classes by name; a compiled-in table may hold them in
+// its own constant form (a set of bits) and name them when it builds a policy.
+template <class Classes>
+struct BasicArgSpec : ArgBounds {
+    Classes template_classes{};
+    constexpr BasicArgSpec() = default;
+    constexpr BasicArgSpec(const ArgBounds& bounds) : ArgBounds(bounds) {}  // NOLINT: every bound is an argument
+    constexpr BasicArgSpec(const ArgBounds& bounds, Classes classes)
+        : ArgBounds(bounds), template_classes(std::move(classes)) {}
+};
+using ArgSpec = BasicArgSpec<std::vector<std::string>>;
+
 namespace arg {
-inline ArgSpec Of(ValueType type) {
-    ArgSpec spec;
-    spec.type = type;
-    return spec;
+constexpr ArgBounds Of(ValueType type) {
+    ArgBounds a;
+    a.type = type;
+    return a;
 }
-inline ArgSpec Bool() { return Of(ValueType::Bool); }
-inline ArgSpec Int() { return Of(ValueType::Int); }
-inline ArgSpec Int(int32_t lo, int32_t hi) { return Int().Between(lo, hi); }
-inline ArgSpec Float() { return Of(ValueType::Float); }
-inline ArgSpec String(uint32_t max_bytes = 0) { return Of(ValueType::String).MaxLength(max_bytes); }
-inline ArgSpec Vector() { return Of(ValueType::Vec3); }
-inline ArgSpec Rotation() { return Of(ValueType::Quat); }
-inline ArgSpec IntArray() { return Of(ValueType::IntArray); }
-inline ArgSpec FloatArray() { return Of(ValueType::FloatArray); }
-inline ArgSpec TemplatePath(std::vector<std::string> classes = {}) {
-    ArgSpec spec = Of(ValueType::String);
-    spec.template_path = true;
-    spec.template_classes = std::move(classes);
-    return spec;
+constexpr ArgBounds Bool() { return Of(ValueType::Bool); }
+constexpr ArgBounds Int() { return Of(ValueType::Int); }
+constexpr ArgBounds Int(int32_t lo, int32_t hi) { return Int().Between(lo, hi); }
+constexpr ArgBounds Float() { return Of(ValueType::Float); }
+constexpr ArgBounds String(uint32_t max_bytes = 0) { return Of(ValueType::String).MaxLength(max_bytes); }
+constexpr ArgBounds Vector() { return Of(ValueType::Vec3); }
+constexpr ArgBounds Rotation() { return Of(ValueType::Quat); }
+constexpr ArgBounds IntArray() { return Of(ValueType::IntArray); }
+constexpr ArgBounds FloatArray() { return Of(ValueType::FloatArray); }
+// A template path of at most `max_bytes` (0: the protocol cap) whose own view is of one
+// of `classes`.
+template <class Classes = std::vector<std::string>>
+constexpr BasicArgSpec<Classes> TemplatePath(Classes classes = {}, uint32_t max_bytes = 0) {
+    ArgBounds a = String(max_bytes);
+    a.template_path = true;
+    return {a, std::move(classes)};
 }
 }  // namespace arg
 

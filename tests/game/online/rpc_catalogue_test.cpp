@@ -79,19 +79,21 @@ TEST(RpcCatalogue, EveryRowIsCompleteAndItsBoundsFitItsTypes) {
                 EXPECT_FALSE(a.HasMin() || a.HasMax());
             }
             if (!array) {
-                EXPECT_EQ(a.length, 0u);
+                EXPECT_FALSE(a.exact_length);
             }
             if (a.type == ValueType::String) {
-                EXPECT_GT(a.max_bytes, 0u) << "every string on the wire has a cap";
+                EXPECT_GT(a.max_length, 0u) << "every string on the wire has a cap";
             } else {
-                EXPECT_EQ(a.path, 0u);
+                EXPECT_EQ(a.template_classes, 0u);
             }
-            EXPECT_LE(a.min, a.max);
+            EXPECT_LE(a.min.value_or(-HUGE_VAL), a.max.value_or(HUGE_VAL));
         }
-        if (r.order.Set()) {
-            ASSERT_LT(r.order.high, r.arity);
-            for (int i : {r.order.low, r.order.high}) {
-                auto t = r.args[static_cast<std::size_t>(i)].type;
+        for (std::size_t low = 0; low < r.arity; ++low) {
+            if (!r.args[low].not_above) continue;
+            const uint32_t high = *r.args[low].not_above;
+            ASSERT_LT(high, r.arity);
+            for (std::size_t i : {low, std::size_t{high}}) {
+                auto t = r.args[i].type;
                 EXPECT_TRUE(t == ValueType::Int || t == ValueType::Float);
             }
         }
