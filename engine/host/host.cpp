@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content.h"
+#include "engine/core/json_text.h"
 #include "engine/render/display.h"
 
 namespace cf {
@@ -146,9 +147,7 @@ std::vector<IncomingHostCall> LoadHostCallScript(const std::filesystem::path& fi
     std::ifstream in(file, std::ios::binary);
     if (!in) throw LoadError(file.string() + ": cannot be read");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw LoadError(file.string() + ": not valid JSON");
-    return ParseHostCallScript(j, file.string());
+    return ParseHostCallScript(ParseJsonText(text, file.string()), file.string());
 }
 
 // ---------------------------------------------------------------- device

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content.h"
+#include "engine/core/json_text.h"
 #include "engine/ui/ui_service.h"
 
 namespace cf {
@@ -143,9 +144,7 @@ ScriptTimeline ScriptTimeline::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw LoadError(file.string() + ": cannot be read");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw LoadError(file.string() + ": not valid JSON");
-    return Parse(j, file.string());
+    return Parse(ParseJsonText(text, file.string()), file.string());
 }
 
 ScriptTimeline& ScriptTimeline::Press(double t, std::string b) {
