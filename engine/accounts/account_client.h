@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/accounts/account_protocol.h"
+#include "protocol/accounts/protocol.h"
 
 namespace cf {
 

@@ -2,7 +2,7 @@
 // The receiving side of the call policy: the same table the server applied, checked
 // again against what this client knows of the room before a call is dispatched.
 #include "engine/net/net_client.h"
-#include "services/rooms/protocol/call_policy.h"
+#include "protocol/rooms/call_policy.h"
 
 namespace cf {
 

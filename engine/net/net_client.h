@@ -20,8 +20,8 @@
 #include <variant>
 #include <vector>
 
-#include "services/rooms/protocol/call_policy.h"
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/call_policy.h"
+#include "protocol/rooms/messages.h"
 
 namespace cf {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/messages.h"
 
 namespace cf {
 

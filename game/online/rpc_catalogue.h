@@ -22,9 +22,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "services/rooms/protocol/call_policy.h"
-#include "services/rooms/protocol/limits.h"
-#include "services/rooms/protocol/types.h"
+#include "protocol/rooms/call_policy.h"
+#include "protocol/rooms/limits.h"
+#include "protocol/rooms/types.h"
 
 namespace game::rpc {
 

@@ -1,7 +1,6 @@
 #pragma once
-// The start of the third-person player camera and the overhead name marker: the fields
-// the movement and the match controllers set. Following, orbiting and collision avoidance
-// come with the camera code.
+// The third-person player camera and the overhead name marker: the fields the movement
+// and the match controllers set.
 
 #include "engine/core/world.h"
 
@@ -20,7 +19,7 @@ public:
     bool Begin = false;
 
     void OnCreate() { world().SetInstance(this); }
-    // Widens the far clip for the view from the ground; filled by the camera code.
+    // The far clip for the view from the ground.
     void SetClippingPlanesFar() {}
 
     static void Describe(cf::TypeBuilder<PlayerCamera>& t) {

@@ -3,6 +3,10 @@
 // the per-frame step in its fixed order, movement, stances, the sky-dive and the landing.
 // The twins differ only where the game says so; those places test `online_` or call one
 // of the few virtual members below, so each difference reads next to the common rule.
+//
+// The methods live in one source file per concern: player_core.cpp (creation, the frame
+// order, helpers), player_movement.cpp, player_weapons.cpp, player_damage.cpp,
+// player_mounts.cpp and player_look.cpp (the camera's look point and the free look).
 
 #include <array>
 #include <cstdint>
@@ -27,7 +31,7 @@ namespace game {
 
 class MatchController;
 class PlayerCamera;
-// Components of the body that arrive with the sound, helmet and damage code.
+// Components of the body that the player refers to by type.
 class PlayerAudioPlay;
 class ShopShow;
 class RandomFakeImpact;
@@ -37,98 +41,117 @@ inline constexpr int kGroundLayer = 15;
 
 class PlayerCore : public cf::Component {
 public:
-    // --- identity and components
-    float aimOffsetValue = 0;
+    // --- identity and score
     std::string playerName;
-    // --- movement (template values)
+    std::int32_t killCount = 0;
+    bool isDeath = false;
+
+    // --- movement and stances (speeds from the template)
     float moveSpeed = 0;
     float jumpSpeed = 0;
     float fallSpeed = 0;
-    float pickDistance = 0;
-    float meleeAttackDis = 0;
-    float fireDistance = 1000;
-    float SummonViewDis = 12;
-    float maxHp = 0;
-    bool inTank = false;
-    bool isDeath = false;
-    cf::Ref<cf::GameObject> StandPos, CrawlPos, CrouchPos, ParachutePos;
-    cf::Ref<cf::GameObject> Armour, Helmet;
-    std::vector<cf::AssetRef<cf::MaterialAsset>> parachuteMaterials;
-    cf::Ref<cf::GameObject> hurtPos;
-    cf::TemplateRef shootBloodFX, rpgBullet;
-    std::vector<cf::Ref<cf::GameObject>> weapons, BackWapons;  // by weapon id
-    std::vector<std::int32_t> weaponIDs;
-    cf::TemplateRef parachute;
-    std::vector<cf::TemplateRef> AimPointPrefab;
-    cf::Ref<cf::Camera> playerCamera;
-    bool isDrive = false;
-    float poisonTime = 1;
-    float posionDamage = 1;
-    bool inPoison = false;
-    bool isGround = false;
-    bool isShoot = false;
-    bool canShoot = false;
-    float nextPoison = 0;
-    cf::Ref<cf::Animator> playerAni;
-    cf::Ref<cf::CharacterController> player;
-    std::int32_t killCount = 0;
     float fastMoveSpeed = 0;
     float tempMoveSpeed = 0;
     float y = 0;  // the model's yaw during the sky-dive
     float horizontal = 0;
     float vertical = 0;
     glm::vec3 moveDirection{0};
-    glm::vec3 pickRayDir{0};
-    glm::vec3 fireRayDir{0};
-    cf::Ray pickRay, fireRay;
-    cf::RaycastHit fireHit, pickhit;
-    std::int32_t medical = 0;
-    std::int32_t agentia = 0;
-    bool AddHpFull = false;
-    bool AddHpHalf = false;
+    bool isGround = false;
+    float fallTimer = 0;
+    bool isJump = false, isStandJump = false, isCrouch = false, isCrawl = false;
+    bool isAutoMove = false;
+    cf::Ref<cf::GameObject> StandPos, CrawlPos, CrouchPos, ParachutePos;
+    cf::Ref<cf::CharacterController> player;
+    cf::Ref<cf::Animator> playerAni;
+
+    // --- weapons, aiming and firing (per-slot lists hold one entry per slot)
+    std::vector<cf::Ref<cf::GameObject>> weapons, BackWapons;  // by weapon id
+    std::vector<std::int32_t> weaponIDs;
     std::int32_t useWeaponID = 0;  // the slot drawn last, not a weapon id
-    bool hasArmour = false;
-    float arHp = 0, arMaxHp = 0, hlMaxHp = 0, hlHp = 0;
-    cf::Ref<cf::GameObject> LeftHand, RightHand;
-    float nextFire = 0;
+    bool weapon01IsUse = false, weapon02IsUse = false, weapon03IsUse = false;
     std::vector<float> damage, HeadShotDamage, fireTime;
     std::vector<std::int32_t> fireRange;
     std::vector<float> realUseBullet, useBullet, weaponBulletCount;
     std::vector<std::int32_t> AimPointLevel;
     std::vector<float> FireOffset;
+    std::vector<cf::TemplateRef> AimPointPrefab;
+    cf::TemplateRef shootBloodFX, rpgBullet, bulletMark;
+    float fireDistance = 1000;
+    float meleeAttackDis = 0;
+    float nextFire = 0;
+    float aimOffsetValue = 0;
+    glm::vec3 fireRayDir{0};
+    cf::Ray fireRay;
+    cf::RaycastHit fireHit;
+    bool isShoot = false;
+    bool canShoot = false;
+    bool isAim = false, isReload = false;
+    bool isMeleeAttack = false;
+    bool isRPGShoot = false, autoFire = false, isAimEnemy = false;
+    bool ifAutoFire = true;
     bool SetAimLerp = false;
     float aimFv = 0;
     float aimFvSpeed = 8;
-    float cameraTurnspeed = 2;
-    bool isAim = false, isReload = false, isJump = false, isStandJump = false, isCrouch = false, isCrawl = false;
-    bool weapon01IsUse = false, weapon02IsUse = false, weapon03IsUse = false, lookAround = false;
-    float a = 0;  // angular speeds of the free-look swing back
-    float b = 0;
-    float fallTimer = 0;
-    float medicalColdTime = 15, medicalTimer = 15;
-    bool isMedicalCold = false;
-    float agentiaColdTime = 15, agentiaTimer = 15;
-    bool isAgentiaCold = false;
-    bool isMeleeAttack = false;
-    cf::Ref<cf::GameObject> parachuteTemp;
-    bool hasParachute = false, isRPGShoot = false, autoFire = false, isAimEnemy = false;
-    cf::Ref<cf::AudioSource> playerAudio;
-    bool ifAutoFire = true;
-    cf::Ref<cf::GameObject> curSummon;
-    float SummonTimer = 1;
-    float SummonColdDownTime = 1;
-    // The body's sound player, `_AudioPlay` in the game's own words (a leading underscore
-    // and capital is reserved in C++).
-    cf::Ref<PlayerAudioPlay> audioPlay;
-    bool isAutoMove = false;
+
+    // --- hands and weapon holder poses: rest (read at creation) and out
+    cf::Ref<cf::GameObject> LeftHand, RightHand;
     cf::Ref<cf::GameObject> RigPistolRight;
     glm::vec3 LeftHandPos{0}, RightHandPos{0}, WeaponsPos{0};
     glm::quat LeftHandRot{1, 0, 0, 0}, RightHandRot{1, 0, 0, 0}, WeaponsRot{1, 0, 0, 0};
     glm::vec3 OutLeftHandPos{0}, OutRightHandPos{0}, OutWeaponsPos{0};
     glm::quat OutLeftHandRot{1, 0, 0, 0}, OutRightHandRot{1, 0, 0, 0}, OutWeaponsRot{1, 0, 0, 0};
-    cf::TemplateRef bulletMark;
+
+    // --- health, armour and poison
+    float maxHp = 0;
+    cf::Ref<cf::GameObject> hurtPos;
+    cf::Ref<cf::GameObject> Armour, Helmet;
+    bool hasArmour = false;
+    float arHp = 0, arMaxHp = 0, hlMaxHp = 0, hlHp = 0;
+    float poisonTime = 1;
+    float posionDamage = 1;
+    bool inPoison = false;
+    float nextPoison = 0;
+
+    // --- pickups and medicine
+    float pickDistance = 0;
+    glm::vec3 pickRayDir{0};
+    cf::Ray pickRay;
+    cf::RaycastHit pickhit;
+    std::int32_t medical = 0;
+    std::int32_t agentia = 0;
+    bool AddHpFull = false;
+    bool AddHpHalf = false;
+    float medicalColdTime = 15, medicalTimer = 15;
+    bool isMedicalCold = false;
+    float agentiaColdTime = 15, agentiaTimer = 15;
+    bool isAgentiaCold = false;
+
+    // --- mounts: vehicles, the parachute and the summoned sky-dive mount
+    bool inTank = false;
+    bool isDrive = false;
+    cf::TemplateRef parachute;
+    std::vector<cf::AssetRef<cf::MaterialAsset>> parachuteMaterials;
+    cf::Ref<cf::GameObject> parachuteTemp;
+    bool hasParachute = false;
+    cf::Ref<cf::GameObject> curSummon;
+    float SummonViewDis = 12;
+    float SummonTimer = 1;
+    float SummonColdDownTime = 1;
+
+    // --- camera and free look
+    cf::Ref<cf::Camera> playerCamera;
+    float cameraTurnspeed = 2;
+    bool lookAround = false;
     bool lookaroundReturn = false;
+    float a = 0;  // angular speeds of the free-look swing back
+    float b = 0;
     float TempX = 0, TempY = 0;
+
+    // --- sound
+    cf::Ref<cf::AudioSource> playerAudio;
+    // The body's sound player, `_AudioPlay` in the game's own words (a leading underscore
+    // and capital is reserved in C++).
+    cf::Ref<PlayerAudioPlay> audioPlay;
 
     std::int32_t KillCount() const { return killCount; }
     void KillCount(std::int32_t value);
@@ -144,49 +167,34 @@ public:
     void Crouch();
     void Crawl();
     void AutoMoveBtn();
-    void SetLookAround();
-    void SetLookAroundReturnDone();
     // Animation events of the jump clips.
     void SetJumpOn();
     void SetJumpDown();
     void SetStandJumpOn();
     void SetStandJumpDown();
     void delayToOne();
+
+    // --- camera: the look point and the free look
+    void SetLookAround();
+    void SetLookAroundReturnDone();
     void LooKPosReset();
     void LooKPosSetParachutePos();
 
-    // Health lost without a killer name: the sea, poison ticks, a sinking vehicle.
+    // --- damage: health lost without a killer name (the sea, poison ticks, a sinking vehicle)
     virtual void TakeDamage(float damage) = 0;
 
     // --- weapon slots: what movement uses of them
     static std::int32_t changeWeaponType(std::int32_t id);
     void SetWeaponShow(std::int32_t index, bool state);
     void SetBackWeapon(std::int32_t index, bool state);
-
-    // --- steps of the per-frame order that the topical code fills
-    void Summon() {}
-    void Pick() {}
-    void SetUseWeaponID() {}
-    void SetReload() {}
-    void SetBulletText() {}
-    void SetAim() {}
-    void UseMedical() {}
-    void PoisonDamage() {}
-    void Fire() {}
-    void FireButtonOff() {}
-    void AimOffsetChange() {}
-    void HelmetInit() {}
-    void ChangeGun() {}
-    void UpdateBackGun() {}
     void handAttack();
 
     struct FrameStep {
         std::string_view name;
         void (PlayerCore::*run)();
     };
-    // The per-frame order; the twins differ only in where the mount step stands.
-    static const std::array<FrameStep, 13> kOnlineFrameSteps;
-    static const std::array<FrameStep, 13> kOfflineFrameSteps;
+    // The controlling copy's per-frame order, the same for both twins.
+    static const std::array<FrameStep, 2> kFrameSteps;
 
     static void Describe(cf::TypeBuilder<PlayerCore>& t);
 
@@ -201,8 +209,6 @@ protected:
     virtual void SendBackWeapon(std::int32_t id, bool state) = 0;
     virtual void RemoveSkyDiveMount() = 0;
     virtual void AnnounceBegin() {}
-    // Creates the sky-dive mount and seats the player on it; filled by the mount code.
-    virtual void SkyDiveMount() {}
 
     void OnCreateCommon();
     void FirstRunCommon();

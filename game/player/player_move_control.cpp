@@ -50,7 +50,6 @@ void PlayerMoveControl::OnStart() {
     }
     if (control) control->playerObjList.emplace_back(&gameObject());
     handAttack();
-    HelmetInit();
     if (mine) BindHudButtons();
     world().Log("player").info("{} ready ({})", gameObject().name(), mine ? "controlling copy" : "remote copy");
 }
@@ -109,59 +108,13 @@ void PlayerMoveControl::OnDestroy() {
                list.end());
 }
 
-// ---------------------------------------------------------------- receivers
+// ---------------------------------------------------------------- the room
 
 void PlayerMoveControl::Init(std::string PlayerName) {
     playerName = std::move(PlayerName);
     auto* control = OnlineControlSyem::Instance();
     if (!control || control->isWait) return;
     if (auto* relay = GameControlReceiver::_instance()) relay->useNameList.push_back(playerName);
-}
-
-void PlayerMoveControl::SetRoleMaxHp(std::int32_t _maxhp) {
-    if (_maxhp <= 0) return;  // a maximum that would leave the player dead on arrival
-    maxHp = static_cast<float>(_maxhp);
-    Hp = maxHp;
-}
-
-void PlayerMoveControl::DestroyParachute() {
-    if (parachuteTemp) world().Destroy(*parachuteTemp);
-}
-
-void PlayerMoveControl::SetDriveOn(bool IsInTank) {
-    isDrive = true;
-    inTank = IsInTank;
-    transform().SetLocalScale(glm::vec3(0.1f));
-    SetAnimFloat("Speed", 0);
-    if (player) player->SetEnabled(false);
-}
-
-void PlayerMoveControl::SetDriveOff() {
-    isDrive = inTank = false;
-    // Character 2 is drawn at twice the size, the others at 0.8.
-    transform().SetLocalScale(glm::vec3(PrefabID == 2 ? 2.0f : 0.8f));
-    if (player) player->SetEnabled(true);
-}
-
-void PlayerMoveControl::TakeDamage(float damage) {
-    // The local form: only the owner's copy applies it. Armour, the shield and death are
-    // the damage code's; here only health is lowered.
-    if (!IsMine() || !std::isfinite(damage) || damage < 0) return;
-    Hp -= damage;
-}
-
-// ---------------------------------------------------------------- twin differences
-
-void PlayerMoveControl::SendWeaponShow(std::int32_t id, bool state) {
-    RPCSender::CallRPC<&PlayerMoveControl::SetWeaponShow>(View(), *this, RpcTargets::All, id, state);
-}
-
-void PlayerMoveControl::SendBackWeapon(std::int32_t id, bool state) {
-    RPCSender::CallRPC<&PlayerMoveControl::SetBackWeapon>(View(), *this, RpcTargets::All, id, state);
-}
-
-void PlayerMoveControl::RemoveSkyDiveMount() {
-    RPCSender::CallRPC<&PlayerMoveControl::DestroyParachute>(View(), *this, RpcTargets::All);
 }
 
 void PlayerMoveControl::AnnounceBegin() {

@@ -11,12 +11,6 @@ namespace game {
 
 MatchController* PlayerMoveControlOffline::Match() const { return OfflineMatchController::Instance(); }
 
-void PlayerMoveControlOffline::Hp(float value) {
-    hp = value;
-    auto* hud = MatchHudPanel::Instance();
-    if (hud && hud->playerHpSlider && maxHp != 0) hud->playerHpSlider->SetValue(value / maxHp);
-}
-
 void PlayerMoveControlOffline::OnCreate() {
     world().SetInstance(this);
     OnCreateCommon();
@@ -30,7 +24,6 @@ void PlayerMoveControlOffline::OnStart() {
     Hp(maxHp);
     FirstRunCommon();
     handAttack();
-    HelmetInit();
     BindHudButtons();
     world().Log("player").info("{} ready (offline)", gameObject().name());
 }
@@ -44,23 +37,6 @@ void PlayerMoveControlOffline::OnPhysicsStep() {
     // Nothing at all while the body rides a mount (its controller is off then).
     if (isDrive || !player || !player->enabled()) return;
     Move();
-}
-
-void PlayerMoveControlOffline::TakeDamage(float damage) {
-    // Armour, the shield and death are the damage code's; here only health is lowered.
-    if (!std::isfinite(damage) || damage < 0) return;
-    Hp(hp - damage);
-}
-
-void PlayerMoveControlOffline::SetlookAt() {
-    auto* cam = PlayerCamera::Instance();
-    if (!cam || !cam->target) return;
-    cf::GameObject* top = cam->target->root();
-    if (top != cam->target.get()) cam->target->SetParent(top, true);
-}
-
-void PlayerMoveControlOffline::RemoveSkyDiveMount() {
-    if (parachuteTemp) world().Destroy(*parachuteTemp);
 }
 
 void PlayerMoveControlOffline::Describe(cf::TypeBuilder<PlayerMoveControlOffline>& t) {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/accounts/account_protocol.h"
+#include "protocol/accounts/protocol.h"
 #include "services/accounts/account_store.h"
 #include "services/accounts/password_hasher.h"
 #include "services/accounts/rate_limiter.h"

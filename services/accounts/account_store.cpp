@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "engine/accounts/account_protocol.h"
+#include "protocol/accounts/protocol.h"
 
 namespace cf::accounts {
 namespace {

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "services/rooms/protocol/call_policy.h"
+#include "protocol/rooms/call_policy.h"
 #include "services/rooms/server.h"
 
 namespace {

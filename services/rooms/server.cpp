@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/messages.h"
 
 namespace cf::rooms {
 namespace {

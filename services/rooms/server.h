@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "services/rooms/protocol/call_policy.h"
-#include "services/rooms/protocol/limits.h"
+#include "protocol/rooms/call_policy.h"
+#include "protocol/rooms/limits.h"
 
 namespace cf::rooms {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/net/net_client.h"
-#include "services/rooms/protocol/call_policy.h"
+#include "protocol/rooms/call_policy.h"
 #include "tests/services/rooms/fixture/server_process.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A few sample receivers so the server runs and its tests and benchmarks have something
 // to call. The game's full receiver table is meant to replace this file.
-#include "services/rooms/protocol/call_policy.h"
+#include "protocol/rooms/call_policy.h"
 
 namespace cf::rooms {
 

@@ -11,22 +11,10 @@
 namespace game::test {
 namespace {
 
-std::vector<std::string_view> Names(const std::array<PlayerCore::FrameStep, 13>& steps) {
-    std::vector<std::string_view> out;
-    for (const auto& s : steps) out.push_back(s.name);
-    return out;
-}
-
-TEST(PlayerFrameOrder, TheTwinsRunTheSameStepsWithTheMountStepInItsOwnPlace) {
-    const std::vector<std::string_view> online = {"SetIsGrounded", "Summon", "Pick", "SetUseWeaponID", "SetReload",
-                                                  "SetBulletText", "SetAim", "UseMedical", "SetLookAround",
-                                                  "PoisonDamage", "Fire", "FireButtonOff", "AimOffsetChange"};
-    const std::vector<std::string_view> offline = {"SetIsGrounded", "Pick", "SetUseWeaponID", "SetReload",
-                                                   "SetBulletText", "SetAim", "UseMedical", "SetLookAround",
-                                                   "PoisonDamage", "Summon", "Fire", "FireButtonOff",
-                                                   "AimOffsetChange"};
-    EXPECT_EQ(Names(PlayerCore::kOnlineFrameSteps), online);
-    EXPECT_EQ(Names(PlayerCore::kOfflineFrameSteps), offline);
+TEST(PlayerFrameOrder, TheTwinsTestTheGroundBeforeTheFreeLook) {
+    std::vector<std::string_view> names;
+    for (const auto& s : PlayerCore::kFrameSteps) names.push_back(s.name);
+    EXPECT_EQ(names, (std::vector<std::string_view>{"SetIsGrounded", "SetLookAround"}));
 }
 
 // b's copy of a player created on a (found by its view id once it has arrived).

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/accounts/account_protocol.h"
+#include "protocol/accounts/protocol.h"
 #include "services/accounts/server.h"
 #include "tests/support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "services/rooms/protocol/call_policy.h"
+#include "protocol/rooms/call_policy.h"
 #include "tests/services/rooms/fixture/rooms_fixture.h"
 
 namespace cf::rooms {

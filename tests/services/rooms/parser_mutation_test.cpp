@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "services/rooms/protocol/call_policy.h"
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/call_policy.h"
+#include "protocol/rooms/messages.h"
 #include "tests/services/rooms/fixture/rooms_fixture.h"
 #include "tests/services/rooms/samples.h"
 

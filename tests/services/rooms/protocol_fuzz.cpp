@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "services/rooms/protocol/call_policy.h"
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/call_policy.h"
+#include "protocol/rooms/messages.h"
 
 using namespace cf::rooms;
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/messages.h"
 #include "tests/services/rooms/samples.h"
 
 namespace cf::rooms::wire {

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/messages.h"
 
 namespace cf::test {
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/messages.h"
 #include "tests/services/rooms/fixture/rooms_fixture.h"
 #include "tests/services/rooms/samples.h"
 

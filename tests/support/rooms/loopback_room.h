@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "services/rooms/protocol/call_policy.h"
+#include "protocol/rooms/call_policy.h"
 #include "services/rooms/server.h"
 
 namespace cf::test {

@@ -1,4 +1,4 @@
-#include "services/rooms/protocol/messages.h"
+#include "protocol/rooms/messages.h"
 
 #include <utility>
 

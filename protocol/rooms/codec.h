@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "services/rooms/protocol/limits.h"
-#include "services/rooms/protocol/types.h"
+#include "protocol/rooms/limits.h"
+#include "protocol/rooms/types.h"
 
 namespace cf::rooms::wire {
 

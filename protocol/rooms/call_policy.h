@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "services/rooms/protocol/types.h"
+#include "protocol/rooms/types.h"
 
 namespace cf::rooms {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "services/rooms/protocol/codec.h"
+#include "protocol/rooms/codec.h"
 
 namespace cf::rooms::wire {
 

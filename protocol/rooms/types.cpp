@@ -1,4 +1,4 @@
-#include "services/rooms/protocol/types.h"
+#include "protocol/rooms/types.h"
 
 namespace cf::rooms {
 

@@ -1,11 +1,11 @@
-#include "services/rooms/protocol/call_policy.h"
+#include "protocol/rooms/call_policy.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <stdexcept>
 
-#include "services/rooms/protocol/limits.h"
+#include "protocol/rooms/limits.h"
 
 namespace cf::rooms {
 
