@@ -44,7 +44,12 @@ void HostBridge::SendString(std::string_view method, std::string_view value) {
 void HostBridge::Allow(std::string object, std::string method) { allowed_.emplace(std::move(object), std::move(method)); }
 
 bool HostBridge::IsAllowed(std::string_view object, std::string_view method) const {
-    return allowed_.count(std::make_pair(std::string(object), std::string(method))) > 0;
+    if (allowed_.count(std::make_pair(std::string(object), std::string(method)))) return true;
+    GameObject* obj = world_.Find(object);
+    if (!obj) return false;
+    for (const auto& c : obj->components())
+        if (c->type().TakesHostCall(method)) return true;
+    return false;
 }
 
 void HostBridge::Post(IncomingHostCall call) {

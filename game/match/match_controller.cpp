@@ -65,7 +65,14 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
     CF_FIELD(t, targetCamera);
     CF_FIELD(t, playerPos);
     CF_FIELD(t, duQuan);
-    CF_FIELD(t, aliveCount);
+    CF_FIELD_SET(t, aliveCount, AliveCount);
+    CF_FIELD(t, isWait);
+    CF_FIELD(t, isBegin);
+    CF_FIELD(t, isFly);
+    CF_FIELD(t, isLeave);
+    CF_FIELD(t, gameTimer);
+    CF_FIELD(t, characterIndex);
+    CF_FIELD(t, lookPos);
 }
 
 // ---------------------------------------------------------------- online

@@ -23,6 +23,7 @@ public:
     void SetClippingPlanesFar() {}
 
     static void Describe(cf::TypeBuilder<PlayerCamera>& t) {
+        CF_FIELD(t, target);
         CF_FIELD(t, distance);
         CF_FIELD(t, distanceMax);
         CF_FIELD(t, turnSpeed);

@@ -134,6 +134,7 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(PlayerMoveControl, SetBackWeapon);
     t.Base<PlayerCore>();
     CF_FIELD(t, PrefabID);
+    CF_FIELD(t, Hp);
     CF_METHOD(t, Init);
     CF_METHOD(t, SetRoleMaxHp);
     CF_METHOD(t, DestroyParachute);
