@@ -124,7 +124,8 @@ bool StartServices(const Options& o, Services& s, spdlog::logger& log) {
     try {
         if (UdpPortFree(o.roomsPort)) {
             s.rooms = ChildProcess::Start(FindServiceProgram("circlefall-rooms", "rooms"),
-                                          {"--port", std::to_string(o.roomsPort), "--log-level", "warn"});
+                                          {"--port", std::to_string(o.roomsPort), "--calls",
+                                           (o.dataDir / "calls.json").string(), "--log-level", "warn"});
             if (!s.rooms->ReadLine(std::chrono::seconds(5))) {
                 log.error("the room service did not start on port {}", o.roomsPort);
                 return false;

@@ -7,7 +7,7 @@ build=${1:-build/release}
 tools="$root/$build/tools"
 [ -x "$tools/mapgen/circlefall-mapgen" ] && mapgen="$tools/mapgen/circlefall-mapgen" || mapgen="$tools/circlefall-mapgen"
 "$mapgen" --data "$root/data" --if-stale
-for tool in scenegen navbake; do
+for tool in scenegen navbake callsgen; do
   exe=""
   for candidate in "$tools/$tool/circlefall-$tool" "$tools/circlefall-$tool"; do
     [ -x "$candidate" ] && exe="$candidate" && break

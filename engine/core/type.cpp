@@ -10,11 +10,9 @@
 namespace cf {
 
 std::string_view HookName(Hook h) {
-    static constexpr std::array<std::string_view, kHookCount> names = {
-        "OnCreate",       "OnEnable",       "OnStart",         "OnFrame",        "OnPhysicsStep",  "OnAfterFrame",
-        "OnDisable",      "OnDestroy",      "OnSceneLoaded",   "OnFocus",        "OnTriggerEnter", "OnTriggerStay",
-        "OnTriggerExit",  "OnContactBegin", "OnContactStay",   "OnContactEnd",   "OnBecameVisible",
-        "OnBecameInvisible", "OnAnimatorIK", "OnPreRender",    "OnPostRender",   "OnRenderImage"};
+#define CF_HOOK_NAME(hook, member, ...) detail::HookRow<Hook::hook>::name,
+    static constexpr std::array<std::string_view, kHookCount> names = {CF_HOOK_TABLE(CF_HOOK_NAME)};
+#undef CF_HOOK_NAME
     return names[static_cast<std::size_t>(h)];
 }
 

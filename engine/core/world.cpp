@@ -138,25 +138,18 @@ void World::ActivateTree(GameObject& obj) {
 void World::RunCreateEnable(Component& c) {
     if (!c.created_) {
         c.created_ = true;
-        if (c.type().Has(Hook::Create))
-            Guard(&c, "OnCreate", [&] { reinterpret_cast<detail::HookFn<Hook::Create>>(c.type().hooks[0])(c); });
+        RunHook<Hook::Create>(c);
     }
     if (c.enabled_ && !c.enabledCalled_ && c.object_->activeInHierarchy_ && !c.destroying_) {
         c.enabledCalled_ = true;
-        if (c.type().Has(Hook::Enable))
-            Guard(&c, "OnEnable", [&] {
-                reinterpret_cast<detail::HookFn<Hook::Enable>>(c.type().hooks[static_cast<int>(Hook::Enable)])(c);
-            });
+        RunHook<Hook::Enable>(c);
     }
 }
 
 void World::RunDisable(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
-    if (c.type().Has(Hook::Disable))
-        Guard(&c, "OnDisable", [&] {
-            reinterpret_cast<detail::HookFn<Hook::Disable>>(c.type().hooks[static_cast<int>(Hook::Disable)])(c);
-        });
+    RunHook<Hook::Disable>(c);
 }
 
 void World::Deactivated(GameObject& obj) {
@@ -218,10 +211,7 @@ void World::DestroyTree(GameObject& top) {
     }
     for (auto* o : tree) {
         for (auto& c : o->components_) {
-            if (c->created_ && c->type().Has(Hook::Destroy) && c->life_.alive())
-                Guard(c.get(), "OnDestroy", [&] {
-                    reinterpret_cast<detail::HookFn<Hook::Destroy>>(c->type().hooks[static_cast<int>(Hook::Destroy)])(*c);
-                });
+            if (c->created_ && c->life_.alive()) RunHook<Hook::Destroy>(*c);
         }
     }
     for (auto* o : tree) {
@@ -271,11 +261,7 @@ void World::FinishDestroy() {
                 o->destroyAt_ = -1;
                 for (auto& c : o->components_) {
                     if (!c->destroying_ || !c->life_.alive()) continue;
-                    if (c->created_ && c->type().Has(Hook::Destroy))
-                        Guard(c.get(), "OnDestroy", [&] {
-                            reinterpret_cast<detail::HookFn<Hook::Destroy>>(
-                                c->type().hooks[static_cast<int>(Hook::Destroy)])(*c);
-                        });
+                    if (c->created_) RunHook<Hook::Destroy>(*c);
                     CancelCalls(*c, nullptr);
                     StopSteps(*c);
                     c->life_.Expire();
@@ -404,23 +390,18 @@ void World::RunStarts() {
             continue;
         }
         c->started_ = true;
-        if (c->type().Has(Hook::Start))
-            Guard(c, "OnStart", [&] {
-                reinterpret_cast<detail::HookFn<Hook::Start>>(c->type().hooks[static_cast<int>(Hook::Start)])(*c);
-            });
+        RunHook<Hook::Start>(*c);
     }
     pendingStarts_ = std::move(waiting);
 }
 
 void World::RunHookList(Hook h) {
     auto& items = List(h).items;
-    const auto thunkIndex = static_cast<std::size_t>(h);
     const std::size_t n = items.size();  // components added during the pass wait for the next one
     for (std::size_t i = 0; i < n && i < items.size(); ++i) {
         Component* c = items[i];
         if (!c->started_ || !c->isActiveAndEnabled()) continue;
-        auto fn = reinterpret_cast<detail::HookFn<Hook::Frame>>(c->type().hooks[thunkIndex]);
-        Guard(c, HookName(h), [&] { fn(*c); });
+        Guard(c, HookName(h), [&] { detail::CallHook(h, *c); });
     }
 }
 

@@ -237,6 +237,9 @@ private:
     void RunDisable(Component& c);
     void RunStarts();
     void RunHookList(Hook h);
+    // Runs hook H of c, guarded, when c's class declares it.
+    template <Hook H>
+    void RunHook(Component& c);
     void RunPhysicsStep();
     void RunCalls();
     void ResumeSteps(WaitKind phase);

@@ -2,6 +2,8 @@
 // Template members of the core classes. Included at the end of world.h.
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
@@ -13,49 +15,7 @@ namespace cf {
 
 namespace detail {
 
-template <class H>
-struct HookSig;
-template <Hook H>
-struct HookArgs {
-    using type = std::tuple<>;
-};
-template <>
-struct HookArgs<Hook::Focus> {
-    using type = std::tuple<bool>;
-};
-template <>
-struct HookArgs<Hook::TriggerEnter> {
-    using type = std::tuple<Collider&>;
-};
-template <>
-struct HookArgs<Hook::TriggerStay> {
-    using type = std::tuple<Collider&>;
-};
-template <>
-struct HookArgs<Hook::TriggerExit> {
-    using type = std::tuple<Collider&>;
-};
-template <>
-struct HookArgs<Hook::ContactBegin> {
-    using type = std::tuple<const Contact&>;
-};
-template <>
-struct HookArgs<Hook::ContactStay> {
-    using type = std::tuple<const Contact&>;
-};
-template <>
-struct HookArgs<Hook::ContactEnd> {
-    using type = std::tuple<const Contact&>;
-};
-template <>
-struct HookArgs<Hook::AnimatorIK> {
-    using type = std::tuple<int>;
-};
-template <>
-struct HookArgs<Hook::RenderImage> {
-    using type = std::tuple<RenderTexture&, RenderTexture&>;
-};
-
+// The hook's own signature, as its thunk is stored.
 template <class Tuple>
 struct ThunkOf;
 template <class... A>
@@ -63,74 +23,47 @@ struct ThunkOf<std::tuple<A...>> {
     using type = void (*)(Component&, A...);
 };
 template <Hook H>
-using HookFn = typename ThunkOf<typename HookArgs<H>::type>::type;
+using HookFn = typename ThunkOf<typename HookRow<H>::Args>::type;
 
-#define CF_DETECT_HOOK(H, member)                                                                   \
-    if constexpr (requires { &C::member; }) {                                                      \
-        t.hooks[static_cast<std::size_t>(Hook::H)] = reinterpret_cast<HookThunk>(                   \
-            static_cast<HookFn<Hook::H>>(HookCaller<Hook::H, C>::template Call<typename HookArgs<Hook::H>::type>::Run)); \
-    }
+template <Hook H, class C, class Args = typename HookRow<H>::Args>
+struct HookThunkOf;
+template <Hook H, class C, class... A>
+struct HookThunkOf<H, C, std::tuple<A...>> {
+    static void Run(Component& c, A... args) { HookRow<H>::Call(static_cast<C&>(c), std::forward<A>(args)...); }
+};
 
 template <Hook H, class C>
-struct HookCaller {
-    template <class Tuple>
-    struct Call;
-    template <class... A>
-    struct Call<std::tuple<A...>> {
-        static void Run(Component& c, A... args) {
-            auto& self = static_cast<C&>(c);
-            if constexpr (H == Hook::Create) self.OnCreate();
-            else if constexpr (H == Hook::Enable) self.OnEnable();
-            else if constexpr (H == Hook::Start) self.OnStart();
-            else if constexpr (H == Hook::Frame) self.OnFrame();
-            else if constexpr (H == Hook::PhysicsStep) self.OnPhysicsStep();
-            else if constexpr (H == Hook::AfterFrame) self.OnAfterFrame();
-            else if constexpr (H == Hook::Disable) self.OnDisable();
-            else if constexpr (H == Hook::Destroy) self.OnDestroy();
-            else if constexpr (H == Hook::SceneLoaded) self.OnSceneLoaded();
-            else if constexpr (H == Hook::Focus) self.OnFocus(args...);
-            else if constexpr (H == Hook::TriggerEnter) self.OnTriggerEnter(args...);
-            else if constexpr (H == Hook::TriggerStay) self.OnTriggerStay(args...);
-            else if constexpr (H == Hook::TriggerExit) self.OnTriggerExit(args...);
-            else if constexpr (H == Hook::ContactBegin) self.OnContactBegin(args...);
-            else if constexpr (H == Hook::ContactStay) self.OnContactStay(args...);
-            else if constexpr (H == Hook::ContactEnd) self.OnContactEnd(args...);
-            else if constexpr (H == Hook::BecameVisible) self.OnBecameVisible();
-            else if constexpr (H == Hook::BecameInvisible) self.OnBecameInvisible();
-            else if constexpr (H == Hook::AnimatorIK) self.OnAnimatorIK(args...);
-            else if constexpr (H == Hook::PreRender) self.OnPreRender();
-            else if constexpr (H == Hook::PostRender) self.OnPostRender();
-            else if constexpr (H == Hook::RenderImage) self.OnRenderImage(args...);
-        }
-    };
-};
+void FillHook(ComponentType& t) {
+    if constexpr (HookRow<H>::template kDeclaredBy<C>)
+        t.hooks[static_cast<std::size_t>(H)] =
+            reinterpret_cast<cf::HookThunk>(static_cast<HookFn<H>>(&HookThunkOf<H, C>::Run));
+}
+
+template <class C, std::size_t... I>
+void FillHooks(ComponentType& t, std::index_sequence<I...>) {
+    (FillHook<static_cast<Hook>(I), C>(t), ...);
+}
 
 template <class C>
 void FillHooks(ComponentType& t) {
-    CF_DETECT_HOOK(Create, OnCreate)
-    CF_DETECT_HOOK(Enable, OnEnable)
-    CF_DETECT_HOOK(Start, OnStart)
-    CF_DETECT_HOOK(Frame, OnFrame)
-    CF_DETECT_HOOK(PhysicsStep, OnPhysicsStep)
-    CF_DETECT_HOOK(AfterFrame, OnAfterFrame)
-    CF_DETECT_HOOK(Disable, OnDisable)
-    CF_DETECT_HOOK(Destroy, OnDestroy)
-    CF_DETECT_HOOK(SceneLoaded, OnSceneLoaded)
-    CF_DETECT_HOOK(Focus, OnFocus)
-    CF_DETECT_HOOK(TriggerEnter, OnTriggerEnter)
-    CF_DETECT_HOOK(TriggerStay, OnTriggerStay)
-    CF_DETECT_HOOK(TriggerExit, OnTriggerExit)
-    CF_DETECT_HOOK(ContactBegin, OnContactBegin)
-    CF_DETECT_HOOK(ContactStay, OnContactStay)
-    CF_DETECT_HOOK(ContactEnd, OnContactEnd)
-    CF_DETECT_HOOK(BecameVisible, OnBecameVisible)
-    CF_DETECT_HOOK(BecameInvisible, OnBecameInvisible)
-    CF_DETECT_HOOK(AnimatorIK, OnAnimatorIK)
-    CF_DETECT_HOOK(PreRender, OnPreRender)
-    CF_DETECT_HOOK(PostRender, OnPostRender)
-    CF_DETECT_HOOK(RenderImage, OnRenderImage)
+    FillHooks<C>(t, std::make_index_sequence<kHookCount>{});
 }
-#undef CF_DETECT_HOOK
+
+// Calls hook H of a component whose class declares it.
+template <Hook H, class... A>
+void CallHook(Component& c, A&&... args) {
+    reinterpret_cast<HookFn<H>>(c.type().hooks[static_cast<std::size_t>(H)])(c, std::forward<A>(args)...);
+}
+
+#define CF_HOOK_NO_ARGS(hook, member, ...) std::tuple_size_v<HookRow<Hook::hook>::Args> == 0,
+inline constexpr std::array<bool, kHookCount> kHookTakesNoArguments = {CF_HOOK_TABLE(CF_HOOK_NO_ARGS)};
+#undef CF_HOOK_NO_ARGS
+
+// The same for a hook chosen at run time, one that takes no arguments (the per-frame lists).
+inline void CallHook(Hook h, Component& c) {
+    assert(kHookTakesNoArguments[static_cast<std::size_t>(h)]);
+    reinterpret_cast<void (*)(Component&)>(c.type().hooks[static_cast<std::size_t>(h)])(c);
+}
 
 std::string ClassName(const char* mangled);
 
@@ -342,10 +275,8 @@ void GameObject::SendHook(A&&... args) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroying_ || !c->created_) continue;
-        auto thunk = c->type().hooks[index];
-        if (!thunk) continue;
-        auto fn = reinterpret_cast<detail::HookFn<H>>(thunk);
-        world_.Guard(c, HookName(H), [&] { fn(*c, std::forward<A>(args)...); });
+        if (!c->type().hooks[index]) continue;
+        world_.Guard(c, HookName(H), [&] { detail::CallHook<H>(*c, std::forward<A>(args)...); });
     }
 }
 
@@ -429,6 +360,11 @@ T* World::Instance() const {
 template <class T>
 void World::SetInstance(T* c) {
     instances_[typeid(T)] = Ref<Component>(c);
+}
+
+template <Hook H>
+void World::RunHook(Component& c) {
+    if (c.type().Has(H)) Guard(&c, HookName(H), [&] { detail::CallHook<H>(c); });
 }
 
 template <class F>

@@ -590,6 +590,14 @@ void NetClient::DispatchMessage(wire::ToClient& message) {
                     overload = verdict.overload;
                 }
                 Raise(callbacks.call, m, overload);
+            } else if constexpr (std::is_same_v<M, wire::MessageRefused>) {
+                spdlog::warn("net: the server refused a message of kind {}{}: {}", m.kind,
+                             m.view_id ? " on view " + std::to_string(m.view_id) : std::string(), rooms::ReasonName(m.reason));
+                if (m.kind != static_cast<uint8_t>(wire::MessageKind::CreateObject) || !InRoom()) return;
+                const NetView* v = FindView(m.view_id);
+                if (!v || v->root != m.view_id) return;
+                ForgetObject(m.view_id);
+                Raise(callbacks.creation_refused, m.view_id, m.reason);
             } else if constexpr (std::is_same_v<M, wire::StateRelayed>) {
                 if (!InRoom()) return;
                 for (const NetStateEntry& e : m.entries) {

@@ -95,6 +95,9 @@ struct NetCallbacks {
     std::function<void(int32_t new_master)> master_switched;
     std::function<void(const NetCreation&)> object_created;
     std::function<void(int32_t view_id, int32_t sender)> object_destroyed;
+    // The room had no room for an object this client created (its history or object cap
+    // is reached): the object is no longer the room's, and its view ids are free again.
+    std::function<void(int32_t view_id, Reason)> creation_refused;
     // overload: the index among the receiver's overloads when a call policy is set, else -1.
     std::function<void(const NetCall&, int overload)> call;
     std::function<void(const NetStateEntry&)> state;

@@ -5,15 +5,12 @@
 #include <glm/geometric.hpp>
 
 #include "engine/text/number_text.h"
+#include "game/core/character_settings.h"
 #include "game/core/world_environment.h"
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/online/rpc_sender.h"
-#include "game/player/player_camera.h"
-#include "game/player/player_move_control.h"
-#include "game/player/player_move_control_offline.h"
-#include "game/player/player_settings.h"
 
 namespace game {
 
@@ -43,8 +40,6 @@ const cf::TemplateRef* MatchController::ChosenPrefab() const {
 void MatchController::FollowPlayer(cf::GameObject* look) {
     if (look) lookPos = look;
     if (lookPos) {
-        if (auto* cam = PlayerCamera::Instance()) cam->target = lookPos;
-        if (auto* marker = PlayerConvas::Instance()) marker->target = lookPos;
         if (auto* fog = WuXiaoControl::Instance()) fog->targetMove = lookPos;
         if (auto* minimap = MiniMapCamera::Instance()) minimap->target = lookPos;
     }
@@ -124,11 +119,8 @@ cf::GameObject* OnlineControlSyem::CreateLocalPlayer(const glm::vec3& at) {
         world().Log("match").warn("no player templates on {}", gameObject().path());
         return nullptr;
     }
-    cf::GameObject* obj = Net(world()).Instantiate("PlayerPrefab/" + LeafName(prefab->path), at, glm::quat(1, 0, 0, 0));
-    if (!obj) return nullptr;
-    if (auto* p = obj->GetComponent<PlayerMoveControl>()) p->playerCamera = targetCamera;
-    FollowPlayer(obj->FindDescendant("LookPos"));
-    return obj;
+    // The player takes up the camera and raises its look point while it is created.
+    return Net(world()).Instantiate("PlayerPrefab/" + LeafName(prefab->path), at, glm::quat(1, 0, 0, 0));
 }
 
 bool MatchController::AlreadyLeft(std::string_view how) {
@@ -202,11 +194,8 @@ cf::GameObject* OfflineMatchController::CreateLocalPlayer(const glm::vec3& at) {
         world().Log("match").warn("no player templates on {}", gameObject().path());
         return nullptr;
     }
-    cf::GameObject& obj = world().Instantiate(prefab->path, at, glm::quat(1, 0, 0, 0));
-    if (auto* p = obj.GetComponent<PlayerMoveControlOffline>()) p->playerCamera = targetCamera;
-    // Offline the look point is found by its tag anywhere in the scene.
-    FollowPlayer(world().FindWithTag("LookPos"));
-    return &obj;
+    // The player takes up the camera and raises its look point while it is created.
+    return &world().Instantiate(prefab->path, at, glm::quat(1, 0, 0, 0));
 }
 
 void OfflineMatchController::StopMenu() {

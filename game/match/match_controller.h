@@ -1,9 +1,12 @@
 #pragma once
-// The two match controllers, online and offline. This is their start: the flags of the
-// jump and the landing, the alive count, the player's creation at the waiting room and at
-// the plane's exit point, the cameras and followers pointed at it, and the poison-circle
-// object shown once the match has begun. Waves, the plane's flight, bots, airstrikes,
-// drops and the end of the match come with the rest of the match flow.
+// The two match controllers, online and offline: the flags of the jump and the landing,
+// the alive count, the player's creation at the waiting room and at the plane's exit
+// point, the followers pointed at it, and the poison-circle object shown once the match
+// has begun.
+//
+// The match knows players only as objects: it creates the local player from a template,
+// and the player raises what the match learns of it (its arrival, its look point, its
+// landing, its departure) through the controller's single instance.
 
 #include <functional>
 #include <string>
@@ -43,15 +46,17 @@ public:
     float AliveCount() const { return aliveCount; }
     void AliveCount(float value);
 
+    // Raised by the local player on its creation: the fog follower and the minimap follow
+    // its look point (or the one before, when it has none), and the on-foot controls and
+    // the crosshair come up.
+    void FollowPlayer(cf::GameObject* look);
+
     static void Describe(cf::TypeBuilder<MatchController>& t);
 
 protected:
     MatchController() = default;
     // The chosen character's template, or the first one when the stored index has none.
     const cf::TemplateRef* ChosenPrefab() const;
-    // Cameras, fog follower, minimap and name marker follow the new player's look point;
-    // the on-foot controls and the crosshair come up.
-    void FollowPlayer(cf::GameObject* look);
     void AdvanceMatchClock();
     // True, and logged, when the local player has already jumped from the plane.
     bool AlreadyLeft(std::string_view how);

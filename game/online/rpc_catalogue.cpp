@@ -120,7 +120,10 @@ cf::rooms::CallPolicy BuildCallPolicy() {
         if (r.order.Set()) specs[static_cast<std::size_t>(r.order.low)].NotAbove(static_cast<uint32_t>(r.order.high));
         for (std::size_t i = 0; i < kCarrierCount; ++i) {
             auto c = static_cast<Carrier>(i);
-            if (Contains(r.carriers, c)) policy.Receiver(std::string(CarrierName(c)), std::string(r.method), r.rule, specs, r.targets);
+            if (Contains(r.carriers, c)) {
+                policy.Receiver(std::string(CarrierName(c)), std::string(r.method), r.rule, specs, r.targets,
+                                std::string(r.klass));
+            }
         }
     }
     return policy;

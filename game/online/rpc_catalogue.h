@@ -22,6 +22,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "game/core/characters.h"
 #include "protocol/rooms/call_policy.h"
 #include "protocol/rooms/limits.h"
 #include "protocol/rooms/types.h"
@@ -45,7 +46,7 @@ inline constexpr int kLandingPointCount = 110;    // `downMovePos`
 inline constexpr int kAirstrikePointCount = 40;   // `bombPos`
 inline constexpr int kBotTemplateCount = 12;      // `enemyPrefabs`, and the parallel `downPlayerPrefabs`
 inline constexpr int kCrateSpotCount = 6;         // `Box.Pos` of the death crate
-inline constexpr int kCharacterCount = 12;        // `playerPrefabs`
+using game::kCharacterCount;                      // `playerPrefabs`
 inline constexpr int kMountCount = 31;            // `SummonPrefab`
 inline constexpr int kScopeLevelCount = 4;
 inline constexpr int kAmmoBoxKindCount = 4;

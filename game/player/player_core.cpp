@@ -6,6 +6,7 @@
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/match/match_controller.h"
+#include "game/player/player_camera.h"
 #include "game/player/player_settings.h"
 
 namespace game {
@@ -31,6 +32,7 @@ void PlayerCore::OnCreateCommon() {
     cameraTurnspeed = keys::CameraTurnSpeed(world().settings());
     // The hands' rest pose, for the hand pose of the weapon code.
     if (!Controlling()) return;
+    JoinMatch();
     if (LeftHand) {
         if (auto* parent = LeftHand->parent()) RigPistolRight = parent;
         LeftHandPos = LeftHand->transform().localPosition();
@@ -46,6 +48,20 @@ void PlayerCore::OnCreateCommon() {
             WeaponsPos = holder->transform().localPosition();
             WeaponsRot = holder->transform().localRotation();
         }
+    }
+}
+
+void PlayerCore::JoinMatch() {
+    MatchController* match = Match();
+    if (!match) return;
+    playerCamera = match->targetCamera;
+    // Online the look point is the player's own; offline it is found by its tag anywhere
+    // in the scene.
+    cf::GameObject* look = online_ ? gameObject().FindDescendant("LookPos") : world().FindWithTag("LookPos");
+    match->FollowPlayer(look);
+    if (const cf::Ref<cf::GameObject>& at = match->lookPos) {
+        if (auto* cam = PlayerCamera::Instance()) cam->target = at;
+        if (auto* marker = PlayerConvas::Instance()) marker->target = at;
     }
 }
 

@@ -232,6 +232,9 @@ protected:
     bool walking_ = false;
 
 private:
+    // The controlling copy on its creation: takes up the match's camera, points the camera
+    // and the name marker at its look point, and raises that look point to the match.
+    void JoinMatch();
     void LeaveGround();
     void BackOnGround();
     void SkyDive(MatchController& match);

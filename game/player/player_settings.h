@@ -6,21 +6,13 @@
 #include <string>
 
 #include "engine/settings/setting_key.h"
+#include "game/core/character_settings.h"
 
 namespace game::keys {
 
 inline constexpr cf::SettingKey<float> kTurnSpeed{"TurnSpeed", 2.0f};
 inline constexpr cf::SettingKey<std::string> kPlayerName{"PlayerName", ""};
-inline constexpr cf::SettingKey<std::int32_t> kSkin{"Skin", 0};
 inline constexpr cf::IndexedSettingKey<std::int32_t> kRoleHp{"RoleHp", 100};
-
-// Characters 0 to 11 exist; a stored index outside them reads as character 0 (the store
-// may have been edited), and the stored value is left as it is.
-inline constexpr int kCharacterCount = 12;
-inline int ChosenCharacter(const cf::StoredSettings& s) {
-    const int skin = cf::Get(s, kSkin);
-    return skin >= 0 && skin < kCharacterCount ? skin : 0;
-}
 
 // The chosen character's maximum health. A stored maximum below 1 reads as the default, so
 // an edited store neither starts the player dead nor divides its health bar by zero.

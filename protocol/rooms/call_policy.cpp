@@ -48,7 +48,7 @@ CallPolicy& CallPolicy::SceneView(int32_t view_id, std::string carrier) {
 }
 
 CallPolicy& CallPolicy::Receiver(std::string carrier, std::string method, SenderRule rule, std::vector<ArgSpec> args,
-                                 TargetMask targets) {
+                                 TargetMask targets, std::string component) {
     if (args.size() > kMaxCallArgs) throw std::invalid_argument(method + ": too many arguments");
     auto& overloads = receivers_[std::move(carrier)][method];
     for (const Overload& o : overloads) {
@@ -56,7 +56,7 @@ CallPolicy& CallPolicy::Receiver(std::string carrier, std::string method, Sender
         for (std::size_t i = 0; same && i < args.size(); ++i) same = o.args[i].type == args[i].type;
         if (same) throw std::invalid_argument(method + ": two overloads with the same argument types");
     }
-    overloads.push_back({rule, std::move(args), targets});
+    overloads.push_back({rule, std::move(args), targets, std::move(component)});
     return *this;
 }
 

@@ -83,6 +83,7 @@ struct Overload {
     SenderRule rule = SenderRule::Owner;
     std::vector<ArgSpec> args;
     TargetMask targets = 0;
+    std::string component;  // the class of the component that runs it on the receiving object
 };
 
 enum class CallDrop : uint8_t {
@@ -129,11 +130,12 @@ public:
     CallPolicy& Template(std::string path, std::vector<std::string> view_classes);
     // A view placed in the scene content with a fixed id (see IsSceneViewId).
     CallPolicy& SceneView(int32_t view_id, std::string carrier);
-    // One receiver overload. Adding the same name again with other argument types adds
-    // an overload; the same types twice is a table error (std::invalid_argument). A call
-    // sent to a group outside `targets` is refused like a sender the rule does not allow.
+    // One receiver overload, run by the `component` class on the receiving object. Adding
+    // the same name again with other argument types adds an overload; the same types twice
+    // is a table error (std::invalid_argument). A call sent to a group outside `targets` is
+    // refused like a sender the rule does not allow.
     CallPolicy& Receiver(std::string carrier, std::string method, SenderRule rule, std::vector<ArgSpec> args,
-                         TargetMask targets = 0);
+                         TargetMask targets = 0, std::string component = {});
 
     const TemplateEntry* FindTemplate(std::string_view path) const;
     std::optional<std::string_view> SceneViewCarrier(int32_t view_id) const;
@@ -156,6 +158,7 @@ public:
     // Every receiver, sorted by class and name: for tools that walk the table.
     std::vector<ReceiverEntry> Receivers() const;
     const std::map<std::string, TemplateEntry, std::less<>>& Templates() const { return templates_; }
+    const std::map<int32_t, std::string>& SceneViews() const { return scene_views_; }
 
 private:
     struct Hash {
@@ -170,9 +173,5 @@ private:
     std::map<int32_t, std::string> scene_views_;
     std::unordered_map<std::string, MethodMap, Hash, std::equal_to<>> receivers_;
 };
-
-// The table the server runs with. Its definition lives in its own target so that the
-// game's catalogue can take its place without touching the server.
-CallPolicy DefaultCallPolicy();
 
 }  // namespace cf::rooms

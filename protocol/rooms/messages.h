@@ -44,6 +44,7 @@ enum class MessageKind : uint8_t {
     ObjectDestroyed = 76,
     CallRelayed = 77,
     StateRelayed = 78,
+    MessageRefused = 79,
 };
 
 #define CF_ROOMS_MESSAGE(Name)                                     \
@@ -381,6 +382,20 @@ struct StateRelayed {
     }
 };
 
+// A message the server would not take, and why: a packet over the size cap, or a creation
+// beyond the room's caps (the sender then forgets the object it made for the room).
+struct MessageRefused {
+    CF_ROOMS_MESSAGE(MessageRefused);
+    uint8_t kind = 0;     // the kind byte of the refused message
+    int32_t view_id = 0;  // the created object's view, 0 for other messages
+    Reason reason = Reason::None;
+    static constexpr auto Fields() {
+        return std::tuple{field("kind", &MessageRefused::kind, Range{0, 255}),
+                          field("view_id", &MessageRefused::view_id, Range{0, std::numeric_limits<int32_t>::max()}),
+                          field("reason", &MessageRefused::reason, Range{0, 255})};
+    }
+};
+
 #undef CF_ROOMS_MESSAGE
 
 // What each side may receive. A kind from the other list is malformed input.
@@ -388,7 +403,7 @@ using ToServer = std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom
                               SetRoomFlags, CreateObject, DestroyObject, ClearBufferedCalls, Call, State>;
 using ToClient = std::variant<Welcome, LobbyJoined, LobbyLeft, RoomList, RoomJoined, RoomRefused, RoomLeft,
                               PlayerEntered, PlayerLeft, MasterSwitched, RoomFlags, ObjectCreated, ObjectDestroyed,
-                              CallRelayed, StateRelayed>;
+                              CallRelayed, StateRelayed, MessageRefused>;
 
 // Packs with the same checks the receiver makes; a failure leaves `out` cleared.
 template <Record M>

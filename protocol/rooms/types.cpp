@@ -45,6 +45,8 @@ std::string_view ReasonName(Reason reason) {
         case Reason::Flooding: return "message rate over the cap";
         case Reason::ProtocolViolation: return "message out of sequence";
         case Reason::ServerShutdown: return "server shutting down";
+        case Reason::PacketTooLarge: return "packet too large";
+        case Reason::TooSlow: return "client not keeping up";
         case Reason::RoomNotFound: return "room not found";
         case Reason::RoomFull: return "room full";
         case Reason::RoomClosed: return "room closed";
@@ -53,6 +55,8 @@ std::string_view ReasonName(Reason reason) {
         case Reason::NoOpenRoom: return "no open room";
         case Reason::AlreadyInRoom: return "already in a room";
         case Reason::NotInLobby: return "not in the lobby";
+        case Reason::RoomHistoryFull: return "room history full";
+        case Reason::TooManyObjects: return "room object cap reached";
         case Reason::Unreachable: return "server unreachable";
         case Reason::TimedOut: return "connection timed out";
         case Reason::ClientDisconnect: return "disconnected by the client";

@@ -44,6 +44,8 @@ enum class Reason : uint8_t {
     Flooding = 4,
     ProtocolViolation = 5,
     ServerShutdown = 6,
+    PacketTooLarge = 7,
+    TooSlow = 8,  // the client's queue stayed full: it does not read or acknowledge
     RoomNotFound = 10,
     RoomFull = 11,
     RoomClosed = 12,
@@ -52,6 +54,8 @@ enum class Reason : uint8_t {
     NoOpenRoom = 15,
     AlreadyInRoom = 16,
     NotInLobby = 17,
+    RoomHistoryFull = 18,
+    TooManyObjects = 19,
     // Seen only on the client: the transport never came up or went silent.
     Unreachable = 30,
     TimedOut = 31,

@@ -61,6 +61,9 @@ std::optional<std::vector<unsigned char>> BearerTokenHash(const std::string& aut
     return hash;
 }
 
+// A user name never holds a line break, so the pair's key cannot be forged from another pair.
+std::string PairKey(const std::string& name_key, const std::string& address) { return name_key + '\n' + address; }
+
 }  // namespace
 
 Reply ErrorReply(ErrorCode code, json details) {
@@ -78,19 +81,28 @@ AccountService::AccountService(ServiceSettings settings, AccountStore& store)
     : settings_(std::move(settings)),
       store_(store),
       hasher_(settings_.password_cost, settings_.max_parallel_hashes),
-      username_limiter_(settings_.per_username, settings_.rate_limit_keys),
-      address_limiter_(settings_.per_address, settings_.rate_limit_keys) {}
+      name_and_address_limiter_(settings_.per_name_and_address, settings_.rate_limit_keys),
+      name_limiter_(settings_.per_name, settings_.rate_limit_keys),
+      address_limiter_(settings_.per_address, settings_.rate_limit_keys),
+      known_addresses_(static_cast<double>(settings_.known_address_lifetime.count()), settings_.rate_limit_keys) {}
 
 std::int64_t AccountService::NowSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(settings_.clock().time_since_epoch()).count();
 }
 
-std::optional<Reply> AccountService::Throttle(const std::string& username_key, const std::string& address) {
-    const double now =
-        std::chrono::duration<double>(settings_.clock().time_since_epoch()).count();
+double AccountService::NowSecondsExact() const {
+    return std::chrono::duration<double>(settings_.clock().time_since_epoch()).count();
+}
+
+std::optional<Reply> AccountService::Throttle(const std::string& name_key, const std::string& address) {
+    const double now = NowSecondsExact();
     std::lock_guard lock(limiter_lock_);
     double wait = address_limiter_.WaitFor(address, now);
-    if (!username_key.empty()) wait = std::max(wait, username_limiter_.WaitFor(username_key, now));
+    const std::string pair = name_key.empty() ? std::string() : PairKey(name_key, address);
+    if (!name_key.empty()) {
+        wait = std::max(wait, name_and_address_limiter_.WaitFor(pair, now));
+        if (!known_addresses_.Contains(pair, now)) wait = std::max(wait, name_limiter_.WaitFor(name_key, now));
+    }
     if (wait > 0) {
         const long seconds = std::max(1L, static_cast<long>(std::ceil(wait)));
         spdlog::warn("password attempts throttled for {} (retry in {} s)", address, seconds);
@@ -99,8 +111,20 @@ std::optional<Reply> AccountService::Throttle(const std::string& username_key, c
         return reply;
     }
     address_limiter_.Take(address, now);
-    if (!username_key.empty()) username_limiter_.Take(username_key, now);
+    if (!name_key.empty()) {
+        name_and_address_limiter_.Take(pair, now);
+        name_limiter_.Take(name_key, now);
+    }
     return std::nullopt;
+}
+
+void AccountService::Forgive(const std::string& name_key, const std::string& address) {
+    const double now = NowSecondsExact();
+    const std::string pair = PairKey(name_key, address);
+    std::lock_guard lock(limiter_lock_);
+    name_and_address_limiter_.Give(pair, now);
+    name_limiter_.Give(name_key, now);
+    known_addresses_.Add(pair, now);
 }
 
 Reply AccountService::Register(const json& body, const std::string& address) {
@@ -143,8 +167,9 @@ Reply AccountService::LogIn(const json& body, const std::string& address) {
     std::string& password = fields[1];
     if (auto why = CheckUsername(username)) return ErrorReply(ErrorCode::InvalidParameter, {{proto::kUsername, *why}});
     if (auto why = CheckPassword(password)) return ErrorReply(ErrorCode::InvalidParameter, {{proto::kPassword, *why}});
-    // Names compare without case, so the bucket must too, or case variants would multiply the attempts.
-    if (auto refused = Throttle(Lowercase(username), address)) return *refused;
+    // Names compare without case, so the buckets must too, or case variants would multiply the attempts.
+    const std::string name_key = Lowercase(username);
+    if (auto refused = Throttle(name_key, address)) return *refused;
 
     auto account = store_.FindByUsername(username);
     if (!account) return ErrorReply(ErrorCode::UserNotFound, {{proto::kUsername, "no such user"}});
@@ -157,6 +182,7 @@ Reply AccountService::LogIn(const json& body, const std::string& address) {
         spdlog::info("log-in of account {} from {}: wrong password", account->id, address);
         return ErrorReply(ErrorCode::WrongPassword, {{proto::kPassword, "wrong password"}});
     }
+    Forgive(name_key, address);
     // Checked after the password, so only the owner learns that the account is disabled.
     if (account->disabled) return ErrorReply(ErrorCode::UserDisabled, {{proto::kUsername, "disabled"}});
 

@@ -23,8 +23,15 @@ using Clock = std::function<std::chrono::system_clock::time_point()>;
 struct ServiceSettings {
     PasswordCost password_cost;  // default: the OWASP minimum
     unsigned max_parallel_hashes = 4;
-    // Password attempts (log-ins; registrations count against the address too).
-    RateLimit per_username{5, 1.0 / 12.0};
+    // Password attempts. Failed log-ins count per (user name, address), so failures from one address
+    // never refuse the player at another; a correct password gives its tokens back.
+    RateLimit per_name_and_address{5, 1.0 / 12.0};
+    // Failed log-ins of a user name from every address together: a ceiling far above a person's rate
+    // that bounds guessing spread over many addresses. An address that signed in to the name within
+    // `known_address_lifetime` is not held by it.
+    RateLimit per_name{100, 100.0 / 3600.0};
+    std::chrono::seconds known_address_lifetime = std::chrono::hours(24 * 30);
+    // Every log-in and registration of an address, successful or not: each costs a hash.
     RateLimit per_address{30, 1.0};
     std::size_t rate_limit_keys = 100000;
     std::chrono::seconds session_lifetime = std::chrono::hours(24 * 7);
@@ -61,16 +68,22 @@ private:
     };
     // The session behind an Authorization header, or the error reply to send.
     std::optional<Session> Authenticate(const std::string& authorization, Reply& error);
-    // Refuses when either bucket is empty; takes a token from each otherwise.
-    std::optional<Reply> Throttle(const std::string& username_key, const std::string& address);
+    // Refuses when a bucket the attempt belongs to is empty; takes a token from each otherwise.
+    // `name_key` is "" for registrations, which count against the address alone.
+    std::optional<Reply> Throttle(const std::string& name_key, const std::string& address);
+    // A correct password: the name's tokens come back and the address is known to the name.
+    void Forgive(const std::string& name_key, const std::string& address);
+    double NowSecondsExact() const;
     std::int64_t NowSeconds() const;
 
     ServiceSettings settings_;
     AccountStore& store_;
     PasswordHasher hasher_;
     std::mutex limiter_lock_;
-    RateLimiter username_limiter_;
+    RateLimiter name_and_address_limiter_;
+    RateLimiter name_limiter_;
     RateLimiter address_limiter_;
+    RecentKeys known_addresses_;  // (user name, address) pairs that signed in
 };
 
 }  // namespace cf::accounts

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include "protocol/accounts/protocol.h"
@@ -112,6 +115,72 @@ sqlite3* Open(const std::filesystem::path& file) {
     return db;
 }
 
+// The file holds password and session hashes: readable by its owner only, whoever created it.
+void RestrictToOwner(const std::filesystem::path& file, bool create) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) throw StoreError("cannot open database " + file.string() + ": " + std::strerror(errno));
+    struct stat status {};
+    const bool restricted = ::fchmod(fd, 0600) == 0 && ::fstat(fd, &status) == 0 && (status.st_mode & 077) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!restricted) {
+        throw StoreError("cannot make " + file.string() + " readable by its owner only" +
+                         (error ? std::string(": ") + std::strerror(error) : std::string()) +
+                         "; it holds password hashes, so the service does not start");
+    }
+}
+
+// Each table's columns as "name type not-null primary-key-position", in order.
+std::map<std::string, std::vector<std::string>> Columns(sqlite3* db) {
+    std::map<std::string, std::vector<std::string>> tables;
+    Statement names(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    while (names.Step()) tables[names.Text(0)];
+    for (auto& [table, columns] : tables) {
+        Statement info(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+        info.Bind(1, table);
+        while (info.Step()) {
+            columns.push_back(info.Text(0) + " " + info.Text(1) + " " + std::to_string(info.Int(2)) + " " +
+                              std::to_string(info.Int(3)));
+        }
+    }
+    return tables;
+}
+
+// Refuses a database that is not this service's: a newer schema, or tables other than those that
+// kSchema makes (another program's `accounts` table would otherwise fail every request).
+void CheckSchema(sqlite3* db, const std::filesystem::path& file) {
+    Statement version(db, "PRAGMA user_version");
+    version.Step();
+    const auto found = version.Int(0);
+    if (found > kSchemaVersion) {
+        throw StoreError("database " + file.string() + " has schema version " + std::to_string(found) +
+                         ", newer than this service's " + std::to_string(kSchemaVersion));
+    }
+    const auto tables = Columns(db);
+    if (found == 0 && tables.empty()) return;  // a new database
+    sqlite3* blank = nullptr;
+    if (sqlite3_open(":memory:", &blank) != SQLITE_OK) {
+        sqlite3_close(blank);
+        throw StoreError("cannot open a scratch database");
+    }
+    std::map<std::string, std::vector<std::string>> expected;
+    try {
+        Exec(blank, kSchema);
+        expected = Columns(blank);
+    } catch (...) {
+        sqlite3_close(blank);
+        throw;
+    }
+    sqlite3_close(blank);
+    const std::string refusal = "database " + file.string() + " is not an account-service database: ";
+    if (found == 0) throw StoreError(refusal + "it holds tables but no schema version");
+    for (const auto& [table, columns] : expected) {
+        const auto it = tables.find(table);
+        if (it == tables.end()) throw StoreError(refusal + "it has no table " + table);
+        if (it->second != columns) throw StoreError(refusal + "its table " + table + " has other columns");
+    }
+}
+
 // Rolls back unless committed, so an exception never leaves a transaction open.
 class Transaction {
 public:
@@ -193,23 +262,18 @@ struct AccountStore::Impl {
 
 AccountStore::AccountStore(const std::filesystem::path& file, unsigned readers) : impl_(std::make_unique<Impl>()) {
     if (sodium_init() < 0) throw StoreError("libsodium failed to initialise");
-    // The file holds password and session hashes: create it readable by its owner only. SQLite gives its
-    // -wal and -shm companions the same mode.
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw StoreError("cannot create database " + file.string());
-    ::close(fd);
+    RestrictToOwner(file, /*create=*/true);
+    // SQLite gives new -wal and -shm companions the mode of the database; ones left by an earlier run
+    // keep theirs.
+    for (const char* companion : {"-wal", "-shm"}) {
+        const std::filesystem::path path = file.string() + companion;
+        if (std::filesystem::exists(path)) RestrictToOwner(path, /*create=*/false);
+    }
 
     impl_->writer = Open(file);
+    // Before anything writes to it: a database of another program stays as it was found.
+    CheckSchema(impl_->writer, file);
     Exec(impl_->writer, "PRAGMA journal_mode = WAL");
-    {
-        Statement version(impl_->writer, "PRAGMA user_version");
-        version.Step();
-        const auto found = version.Int(0);
-        if (found > kSchemaVersion) {
-            throw StoreError("database " + file.string() + " has schema version " + std::to_string(found) +
-                             ", newer than this service's " + std::to_string(kSchemaVersion));
-        }
-    }
     {
         Transaction tx(impl_->writer);
         Exec(impl_->writer, kSchema);

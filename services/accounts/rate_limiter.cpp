@@ -28,8 +28,34 @@ void RateLimiter::Take(const std::string& key, double now) {
     it->second.updated = now;
 }
 
+void RateLimiter::Give(const std::string& key, double now) {
+    const auto it = buckets_.find(key);
+    if (it == buckets_.end()) return;
+    it->second.tokens = std::min(limit_.burst, TokensAt(it->second, now) + 1);
+    it->second.updated = now;
+}
+
 void RateLimiter::DropFullBuckets(double now) {
     std::erase_if(buckets_, [&](const auto& entry) { return TokensAt(entry.second, now) >= limit_.burst; });
+}
+
+RecentKeys::RecentKeys(double lifetime, std::size_t max_keys) : lifetime_(lifetime), max_keys_(max_keys) {}
+
+bool RecentKeys::Contains(const std::string& key, double now) const {
+    const auto it = added_.find(key);
+    return it != added_.end() && now - it->second < lifetime_;
+}
+
+void RecentKeys::Add(const std::string& key, double now) {
+    if (added_.size() >= max_keys_ && !added_.contains(key)) {
+        std::erase_if(added_, [&](const auto& entry) { return now - entry.second >= lifetime_; });
+        if (added_.size() >= max_keys_) {
+            added_.erase(std::min_element(added_.begin(), added_.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            }));
+        }
+    }
+    added_[key] = now;
 }
 
 }  // namespace cf::accounts

@@ -21,6 +21,8 @@ public:
     // Seconds until `key` has a token; 0 when it has one now.
     double WaitFor(const std::string& key, double now) const;
     void Take(const std::string& key, double now);
+    // Returns a token taken for an attempt that turned out not to count (a correct password).
+    void Give(const std::string& key, double now);
 
 private:
     struct Bucket {
@@ -33,6 +35,21 @@ private:
     RateLimit limit_;
     std::size_t max_keys_;
     std::unordered_map<std::string, Bucket> buckets_;
+};
+
+// Keys seen recently (the (user name, address) pairs that signed in), each forgotten `lifetime`
+// seconds after it was last added. At most `max_keys`: past that the oldest is forgotten first.
+class RecentKeys {
+public:
+    RecentKeys(double lifetime, std::size_t max_keys);
+
+    bool Contains(const std::string& key, double now) const;
+    void Add(const std::string& key, double now);
+
+private:
+    double lifetime_;
+    std::size_t max_keys_;
+    std::unordered_map<std::string, double> added_;
 };
 
 }  // namespace cf::accounts

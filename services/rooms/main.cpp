@@ -6,8 +6,10 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
-#include "protocol/rooms/call_policy.h"
+#include "protocol/rooms/call_table.h"
 #include "services/rooms/server.h"
 
 namespace {
@@ -22,6 +24,7 @@ extern "C" void OnStopSignal(int) { g_stop.store(true); }
 int main(int argc, char** argv) {
     cf::rooms::ServerConfig config;
     std::string log_level = "info";
+    std::string calls_file;
     CLI::App app{"Circlefall room server: lobbies, rooms and the relay between the clients of a match."};
     app.add_option("--address", config.address, "IPv4 address to listen on")->capture_default_str();
     app.add_option("--port", config.port, "UDP port; 0 picks a free one (the bound port is printed)")
@@ -30,6 +33,14 @@ int main(int argc, char** argv) {
     app.add_option("--max-clients", config.max_clients, "clients connected at once")
         ->capture_default_str()
         ->check(CLI::Range(1, 4000));
+    app.add_option("--calls", calls_file, "the receiver table (data/calls.json); without it every remote call is refused")
+        ->check(CLI::ExistingFile);
+    app.add_option("--latency-ms", config.latency_ms, "hold every message to a client this long (for trying the game on loopback)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 10000));
+    app.add_option("--loss", config.loss, "drop each unreliable message (state) with this probability")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
     app.add_option("--log-level", log_level, "trace, debug, info, warn, error or off")
         ->capture_default_str()
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
@@ -39,8 +50,20 @@ int main(int argc, char** argv) {
     spdlog::set_default_logger(spdlog::stderr_color_mt("rooms"));
     spdlog::set_level(spdlog::level::from_str(log_level));
 
-    config.policy = cf::rooms::DefaultCallPolicy();
-    for (const std::string& problem : config.policy.Validate()) spdlog::warn("receiver table: {}", problem);
+    if (calls_file.empty()) {
+        spdlog::warn("no receiver table (--calls): every remote call and network creation is refused");
+    } else {
+        std::ifstream in(calls_file, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        std::string error;
+        auto policy = cf::rooms::ReadCallTable(text, &error);
+        if (!in || !policy) {
+            spdlog::error("receiver table {}: {}", calls_file, in ? error : "cannot be read");
+            return 1;
+        }
+        config.policy = std::move(*policy);
+        for (const std::string& problem : config.policy.Validate()) spdlog::warn("receiver table: {}", problem);
+    }
 
     cf::rooms::Server server(std::move(config));
     std::string error;

@@ -1,663 +1,243 @@
+// The transport side of the room server and its tick: read and handle everything that
+// arrived, run the timed work, then hand each client what the tick queued for it and
+// send it all in one flush.
 #include "services/rooms/server.h"
 
-#include <enet/enet.h>
-#include <spdlog/spdlog.h>
-
-#include <algorithm>
-#include <chrono>
-#include <map>
-#include <set>
 #include <thread>
-#include <unordered_map>
 #include <variant>
-#include <vector>
 
-#include "protocol/rooms/messages.h"
+#include "services/rooms/server_impl.h"
 
 namespace cf::rooms {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // State is relayed in packets small enough to never need fragmenting: a lost fragment
 // would cost the whole packet.
 constexpr std::size_t kStatePacketBudget = 1300;
-// Distinct drop reasons logged per client before it goes quiet, so a client that
-// invents method names cannot grow the log or the set without bound.
+// Distinct drop reasons logged per client before it goes quiet, so a client that invents
+// method names cannot grow the log or the set without bound.
 constexpr std::size_t kMaxLoggedDropKinds = 64;
-
-struct Bucket {
-    double tokens = 0;
-    double rate = 0;
-    double burst = 0;
-    Clock::time_point last{};
-
-    void Reset(double r, double b, Clock::time_point now) {
-        rate = r;
-        burst = b;
-        tokens = b;
-        last = now;
-    }
-    bool Take(double n, Clock::time_point now) {
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        tokens = std::min(burst, tokens + rate * dt) - n;
-        return tokens >= 0;
-    }
-};
-
-struct Room;
-
-struct Client {
-    uint32_t id = 0;
-    ENetPeer* peer = nullptr;
-    bool greeted = false;
-    bool kicked = false;
-    std::string app_version;
-    std::string name;
-    bool in_lobby = false;
-    Room* room = nullptr;
-    int32_t actor = 0;
-    Bucket messages;
-    Bucket bytes;
-    std::set<std::string, std::less<>> logged;
-};
-
-struct Object {
-    int32_t owner = 0;  // 0: the room's
-    std::vector<int32_t> view_ids;
-};
-
-struct ViewRecord {
-    int32_t root = 0;
-    std::string carrier;
-};
-
-// One kept message of the room's history, already packed as a late joiner receives it.
-struct HistoryEntry {
-    bool creation = false;
-    int32_t view = 0;  // the view a call travels on, or the root of a created object
-    std::vector<uint8_t> packet;
-};
-
-struct Room {
-    std::string name;
-    std::string app_version;
-    int32_t max_players = 0;
-    bool open = true;
-    bool visible = true;
-    int32_t next_actor = 1;
-    int32_t master = 0;
-    std::vector<Client*> members;  // ascending actor numbers: joins only ever append
-    std::unordered_map<int32_t, Object> objects;  // by root view id
-    std::unordered_map<int32_t, ViewRecord> views;
-    std::vector<HistoryEntry> history;
-    int32_t next_room_view = kRoomViewIdBase;
-    std::vector<wire::StateEntry> pending_state;
-    std::unordered_map<int32_t, std::size_t> pending_index;  // view -> slot in pending_state
-
-    int32_t Cap() const { return max_players > 0 ? max_players : kMaxPlayersPerRoom; }
-    bool Present(int32_t actor) const {
-        return std::any_of(members.begin(), members.end(), [&](const Client* c) { return c->actor == actor; });
-    }
-    int32_t ControllerOf(int32_t owner) const { return owner != 0 && Present(owner) ? owner : master; }
-};
-
-struct Lobby {
-    std::vector<std::unique_ptr<Room>> rooms;  // creation order is the listing order
-    std::size_t users = 0;                     // greeted clients of this app version
-    bool dirty = false;
-    Clock::time_point last_list{};
-};
-
-template <class M>
-std::string_view KindName(const M&) {
-    return M::kName;
-}
+// The transport takes packets up to this size, so a client that sends one over the
+// protocol's cap hears why it was dropped; beyond it the transport drops it unheard.
+constexpr std::size_t kLargestHeardPacket = 16 * kMaxMessageBytes;
+// What the transport may buffer for one client's packets still in reassembly.
+constexpr std::size_t kMaxWaitingBytesPerPeer = 2 * kLargestHeardPacket;
 
 }  // namespace
 
-struct Server::Impl {
-    ServerConfig config;
-    ENetHost* host = nullptr;
-    uint16_t port = 0;
-    ServerStats stats;
-    std::unordered_map<uint32_t, std::unique_ptr<Client>> clients;
-    std::map<std::string, Lobby, std::less<>> lobbies;
-    std::size_t room_count = 0;
-    uint32_t next_client_id = 1;
-    uint64_t room_serial = 0;
-    Clock::time_point next_state_flush{};
-    std::vector<uint8_t> scratch;
+Server::Impl::Impl(ServerConfig c) : config(std::move(c)) {
+    limits.window_bytes = config.peer_window_bytes;
+    limits.held_ceiling = config.peer_held_ceiling_bytes;
+    limits.full_timeout = std::chrono::milliseconds(config.peer_full_timeout_ms);
+}
 
-    explicit Impl(ServerConfig c) : config(std::move(c)) {}
+void Server::Impl::Queue(Client& to, const SharedPacket& packet, bool reliable) {
+    if (to.kicked || !packet) return;
+    if (!reliable && config.loss > 0 && std::uniform_real_distribution<double>(0, 1)(loss_rng) < config.loss) return;
+    to.queue.Push(packet, reliable, now + std::chrono::milliseconds(config.latency_ms));
+}
 
-    // ---- sending ----------------------------------------------------------------------
+// ---- bookkeeping ------------------------------------------------------------------------
 
-    template <class M>
-    bool Pack(const M& message, std::vector<uint8_t>& out) {
-        wire::Error error;
-        if (wire::Encode(message, out, error)) return true;
-        spdlog::error("rooms: cannot pack {}: {}", M::kName, error.Message());
-        return false;
-    }
+void Server::Impl::LogDrop(Client& c, std::string_view what, std::string_view reason, std::string_view detail) {
+    std::string key = std::string(what) + "|" + std::string(reason);
+    if (c.logged.size() >= kMaxLoggedDropKinds || !c.logged.insert(key).second) return;
+    spdlog::warn("dropped {} from client {} (actor {}): {}{}{}", what, c.id, c.actor, reason, detail.empty() ? "" : ": ",
+                 detail);
+}
 
-    static void SendPacket(std::span<Client* const> to, const uint8_t* data, std::size_t size, bool reliable) {
-        if (to.empty()) return;
-        ENetPacket* packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (!packet) return;
-        for (Client* c : to) enet_peer_send(c->peer, reliable ? kReliableChannel : kStateChannel, packet);
-        if (packet->referenceCount == 0) enet_packet_destroy(packet);
-    }
+void Server::Impl::DropCall(Client& c, std::string_view method, const CallVerdict& verdict) {
+    ++stats.calls_dropped;
+    ++stats.drops_by_reason[static_cast<std::size_t>(verdict.drop)];
+    LogDrop(c, method, CallDropName(verdict.drop), verdict.detail);
+}
 
-    template <class M>
-    void Send(Client& to, const M& message) {
-        if (!Pack(message, scratch)) return;
-        Client* one[] = {&to};
-        SendPacket(one, scratch.data(), scratch.size(), true);
-    }
+void Server::Impl::Kick(Client& c, Reason reason, std::string_view detail) {
+    if (c.kicked) return;
+    spdlog::warn("disconnecting client {} ({}): {}{}{}", c.id, c.name, ReasonName(reason), detail.empty() ? "" : ": ",
+                 detail);
+    ++stats.kicks;
+    LeaveRoom(c);
+    c.in_lobby = false;
+    c.kicked = true;
+    c.queue = PeerQueue{};
+    enet_peer_disconnect(c.peer, static_cast<uint32_t>(reason));
+}
 
-    template <class M>
-    void SendToRoom(Room& room, const M& message, const Client* except) {
-        if (!Pack(message, scratch)) return;
-        std::vector<Client*> to;
-        to.reserve(room.members.size());
-        for (Client* c : room.members) {
-            if (c != except) to.push_back(c);
-        }
-        SendPacket(to, scratch.data(), scratch.size(), true);
-    }
+void Server::Impl::DropSlowClient(Client& c, std::string_view detail) {
+    spdlog::warn("disconnecting client {} ({}): {}: {}", c.id, c.name, ReasonName(Reason::TooSlow), detail);
+    ++stats.kicks;
+    ++stats.slow_clients_dropped;
+    // The goodbye goes out once, unreliably, and the transport forgets the peer at once:
+    // waiting for a client that does not acknowledge would keep its queue alive.
+    ENetPeer* peer = c.peer;
+    enet_peer_disconnect_now(peer, static_cast<uint32_t>(Reason::TooSlow));
+    peer->data = &c;
+    OnDisconnect(peer);
+}
 
-    // ---- bookkeeping ------------------------------------------------------------------
+// ---- transport ----------------------------------------------------------------------------
 
-    void LogDrop(Client& c, std::string_view what, std::string_view reason, std::string_view detail) {
-        std::string key = std::string(what) + "|" + std::string(reason);
-        if (c.logged.size() >= kMaxLoggedDropKinds || !c.logged.insert(key).second) return;
-        spdlog::warn("rooms: dropped {} from client {} (actor {}): {}{}{}", what, c.id, c.actor, reason,
-                     detail.empty() ? "" : ": ", detail);
-    }
-
-    void DropCall(Client& c, std::string_view method, const CallVerdict& verdict) {
-        ++stats.calls_dropped;
-        ++stats.drops_by_reason[static_cast<std::size_t>(verdict.drop)];
-        LogDrop(c, method, CallDropName(verdict.drop), verdict.detail);
-    }
-
-    void Kick(Client& c, Reason reason, std::string_view detail) {
-        if (c.kicked) return;
-        spdlog::warn("rooms: disconnecting client {} ({}): {}{}{}", c.id, c.name, ReasonName(reason),
-                     detail.empty() ? "" : ": ", detail);
-        ++stats.kicks;
-        LeaveRoom(c);
-        c.in_lobby = false;
-        c.kicked = true;
-        enet_peer_disconnect(c.peer, static_cast<uint32_t>(reason));
-    }
-
-    Lobby& LobbyOf(const Client& c) { return lobbies[c.app_version]; }
-
-    Room* FindRoom(const Client& c, std::string_view name) {
-        auto it = lobbies.find(c.app_version);
-        if (it == lobbies.end()) return nullptr;
-        for (auto& r : it->second.rooms) {
-            if (r->name == name) return r.get();
-        }
-        return nullptr;
-    }
-
-    void SendRoomList(Lobby& lobby, std::span<Client* const> to) {
-        wire::RoomList list;
-        for (const auto& r : lobby.rooms) {
-            if (!r->visible) continue;
-            if (list.rooms.size() == kMaxListedRooms) break;
-            list.rooms.push_back({r->name, static_cast<int32_t>(r->members.size()), r->max_players, r->open, r->visible});
-        }
-        if (!Pack(list, scratch)) return;
-        SendPacket(to, scratch.data(), scratch.size(), true);
-    }
-
-    // ---- rooms ------------------------------------------------------------------------
-
-    void Enter(Client& c, Room& room, bool created) {
-        c.room = &room;
-        c.actor = room.next_actor++;
-        c.in_lobby = false;
-        room.members.push_back(&c);
-        if (room.master == 0) room.master = c.actor;
-
-        wire::RoomJoined joined;
-        joined.name = room.name;
-        joined.max_players = room.max_players;
-        joined.open = room.open;
-        joined.visible = room.visible;
-        joined.created = created;
-        joined.local_actor = c.actor;
-        joined.master_actor = room.master;
-        joined.next_room_view = room.next_room_view;
-        for (const Client* m : room.members) joined.players.push_back({m->actor, m->name});
-        Send(c, joined);
-        // The joiner gets the room's past before anything live: each kept call comes
-        // after the creation of the object it travels on, in the order they were sent.
-        Client* one[] = {&c};
-        for (const HistoryEntry& h : room.history) SendPacket(one, h.packet.data(), h.packet.size(), true);
-        SendToRoom(room, wire::PlayerEntered{.player = {c.actor, c.name}}, &c);
-        LobbyOf(c).dirty = true;
-    }
-
-    void LeaveRoom(Client& c) {
-        Room* room = c.room;
-        if (!room) return;
-        c.room = nullptr;
-        int32_t actor = c.actor;
-        c.actor = 0;
-        std::erase(room->members, &c);
-        Lobby& lobby = LobbyOf(c);
-        lobby.dirty = true;
-        if (room->members.empty()) {
-            std::erase_if(lobby.rooms, [&](const auto& r) { return r.get() == room; });
-            --room_count;
-            return;
-        }
-        // The leaver's objects stay; their control passes to the master by the rule in
-        // Room::ControllerOf. Every client sees the departure and then the new master at
-        // the same place in its stream.
-        SendToRoom(*room, wire::PlayerLeft{.actor = actor}, nullptr);
-        if (room->master == actor) {
-            room->master = room->members.front()->actor;
-            SendToRoom(*room, wire::MasterSwitched{.actor = room->master}, nullptr);
-        }
-    }
-
-    void Refuse(Client& c, RoomOp op, Reason reason) { Send(c, wire::RoomRefused{.operation = op, .reason = reason}); }
-
-    // ---- message handlers ---------------------------------------------------------------
-
-    void On(Client& c, const wire::Hello&) { Kick(c, Reason::ProtocolViolation, "second hello"); }
-
-    void On(Client& c, const wire::JoinLobby&) {
-        if (c.room) {
-            LogDrop(c, "JoinLobby", "in a room", "");
-            return;
-        }
-        c.in_lobby = true;
-        Send(c, wire::LobbyJoined{});
-        Client* one[] = {&c};
-        SendRoomList(LobbyOf(c), one);
-    }
-
-    void On(Client& c, const wire::LeaveLobby&) {
-        c.in_lobby = false;
-        Send(c, wire::LobbyLeft{});
-    }
-
-    void On(Client& c, const wire::CreateRoom& m) {
-        if (c.room) return Refuse(c, RoomOp::Create, Reason::AlreadyInRoom);
-        std::string name = m.name;
-        if (name.empty()) {
-            do {
-                name = "Room" + std::to_string(++room_serial);
-            } while (FindRoom(c, name));
-        } else if (FindRoom(c, name)) {
-            return Refuse(c, RoomOp::Create, Reason::RoomNameTaken);
-        }
-        if (room_count >= static_cast<std::size_t>(config.max_rooms)) return Refuse(c, RoomOp::Create, Reason::TooManyRooms);
-        auto room = std::make_unique<Room>();
-        room->name = std::move(name);
-        room->app_version = c.app_version;
-        room->max_players = m.max_players;
-        room->open = m.open;
-        room->visible = m.visible;
-        Room& r = *room;
-        LobbyOf(c).rooms.push_back(std::move(room));
-        ++room_count;
-        Enter(c, r, true);
-    }
-
-    Reason Admits(const Room& r) const {
-        if (!r.open) return Reason::RoomClosed;
-        if (static_cast<int32_t>(r.members.size()) >= r.Cap() || r.next_actor > kMaxActorNumber) return Reason::RoomFull;
-        return Reason::None;
-    }
-
-    void On(Client& c, const wire::JoinRoom& m) {
-        if (c.room) return Refuse(c, RoomOp::Join, Reason::AlreadyInRoom);
-        Room* room = FindRoom(c, m.name);
-        if (!room) return Refuse(c, RoomOp::Join, Reason::RoomNotFound);
-        if (Reason why = Admits(*room); why != Reason::None) return Refuse(c, RoomOp::Join, why);
-        Enter(c, *room, false);
-    }
-
-    void On(Client& c, const wire::JoinFirstOpenRoom&) {
-        if (c.room) return Refuse(c, RoomOp::JoinFirstOpen, Reason::AlreadyInRoom);
-        // The same walk the game makes over the list: a room whose maximum is 0 (no limit
-        // set) never qualifies, since no player count is below 0.
-        for (auto& r : LobbyOf(c).rooms) {
-            if (r->visible && r->open && static_cast<int32_t>(r->members.size()) < r->max_players &&
-                Admits(*r) == Reason::None) {
-                return Enter(c, *r, false);
-            }
-        }
-        Refuse(c, RoomOp::JoinFirstOpen, Reason::NoOpenRoom);
-    }
-
-    void On(Client& c, const wire::LeaveRoom&) {
-        LeaveRoom(c);
-        Send(c, wire::RoomLeft{});
-    }
-
-    void On(Client& c, const wire::SetRoomFlags& m) {
-        Room* room = c.room;
-        if (!room || room->master != c.actor) return LogDrop(c, "SetRoomFlags", "sender not allowed", "not the master");
-        room->open = m.open;
-        room->visible = m.visible;
-        LobbyOf(c).dirty = true;
-        SendToRoom(*room, wire::RoomFlags{.open = m.open, .visible = m.visible}, &c);
-    }
-
-    void DropCreation(Client& c, std::string_view why, std::string_view detail) {
-        ++stats.creations_dropped;
-        LogDrop(c, "CreateObject", why, detail);
-    }
-
-    void On(Client& c, const wire::CreateObject& m) {
-        Room* room = c.room;
-        if (!room) return DropCreation(c, "not in a room", "");
-        const CallPolicy::TemplateEntry* t = config.policy.FindTemplate(m.template_path);
-        if (!t) return DropCreation(c, "unknown template", m.template_path);
-        if (m.view_ids.size() != t->view_classes.size()) {
-            return DropCreation(c, "wrong view count", m.template_path + " has " + std::to_string(t->view_classes.size()));
-        }
-        bool room_owned = IsRoomObjectViewId(m.view_ids.front());
-        if (room_owned && room->master != c.actor) return DropCreation(c, "sender not allowed", "room objects are the master's");
-        for (std::size_t i = 0; i < m.view_ids.size(); ++i) {
-            int32_t id = m.view_ids[i];
-            bool ours = room_owned ? IsRoomObjectViewId(id) : IsInActorBlock(id, c.actor);
-            if (!ours) return DropCreation(c, "view id not the sender's", std::to_string(id));
-            if (room->views.contains(id) || std::find(m.view_ids.begin(), m.view_ids.begin() + i, id) != m.view_ids.begin() + i) {
-                return DropCreation(c, "view id in use", std::to_string(id));
-            }
-        }
-        if (room->objects.size() >= config.max_objects_per_room || room->history.size() >= config.max_history_per_room) {
-            return DropCreation(c, "room object cap reached", "");
-        }
-        int32_t root = m.view_ids.front();
-        Object& object = room->objects[root];
-        object.owner = room_owned ? 0 : c.actor;
-        object.view_ids = m.view_ids;
-        for (std::size_t i = 0; i < m.view_ids.size(); ++i) {
-            room->views[m.view_ids[i]] = {root, t->view_classes[i]};
-            if (room_owned && m.view_ids[i] >= room->next_room_view) {
-                room->next_room_view = m.view_ids[i] == INT32_MAX ? INT32_MAX : m.view_ids[i] + 1;
-            }
-        }
-        wire::ObjectCreated created{.owner = object.owner,
-                                    .creator = c.actor,
-                                    .view_ids = m.view_ids,
-                                    .template_path = m.template_path,
-                                    .position = m.position,
-                                    .rotation = m.rotation,
-                                    .data = m.data,
-                                    .replayed = false};
-        SendToRoom(*room, created, &c);
-        created.replayed = true;
-        HistoryEntry entry{.creation = true, .view = root, .packet = {}};
-        if (Pack(created, entry.packet)) room->history.push_back(std::move(entry));
-        ++stats.creations;
-    }
-
-    struct ViewFacts {
-        std::string_view carrier;
-        int32_t owner = 0;
-        int32_t root = 0;
-    };
-
-    std::optional<ViewFacts> FindView(const Room& room, int32_t id) const {
-        if (IsSceneViewId(id)) {
-            auto carrier = config.policy.SceneViewCarrier(id);
-            if (!carrier) return std::nullopt;
-            return ViewFacts{*carrier, 0, id};
-        }
-        auto v = room.views.find(id);
-        if (v == room.views.end()) return std::nullopt;
-        return ViewFacts{v->second.carrier, room.objects.at(v->second.root).owner, v->second.root};
-    }
-
-    void On(Client& c, const wire::DestroyObject& m) {
-        Room* room = c.room;
-        if (!room) return LogDrop(c, "DestroyObject", "not in a room", "");
-        auto v = room->views.find(m.view_id);
-        if (v == room->views.end()) return LogDrop(c, "DestroyObject", "unknown view", std::to_string(m.view_id));
-        int32_t root = v->second.root;
-        Object& object = room->objects.at(root);
-        if (c.actor != room->ControllerOf(object.owner) && c.actor != room->master) {
-            return LogDrop(c, "DestroyObject", "sender not allowed", std::to_string(m.view_id));
-        }
-        std::vector<int32_t> ids = object.view_ids;
-        for (int32_t id : ids) {
-            room->views.erase(id);
-            room->pending_index.erase(id);
-        }
-        room->objects.erase(root);
-        // Nothing of a destroyed object may reach a late joiner: neither its creation nor
-        // any call buffered on one of its views.
-        std::erase_if(room->history, [&](const HistoryEntry& h) {
-            return std::find(ids.begin(), ids.end(), h.view) != ids.end();
-        });
-        std::erase_if(room->pending_state, [&](const wire::StateEntry& s) {
-            return std::find(ids.begin(), ids.end(), s.view_id) != ids.end();
-        });
-        room->pending_index.clear();
-        for (std::size_t i = 0; i < room->pending_state.size(); ++i) room->pending_index[room->pending_state[i].view_id] = i;
-        ++stats.destructions;
-        SendToRoom(*room, wire::ObjectDestroyed{.view_id = root, .sender = c.actor}, &c);
-    }
-
-    void On(Client& c, const wire::ClearBufferedCalls& m) {
-        Room* room = c.room;
-        if (!room) return LogDrop(c, "ClearBufferedCalls", "not in a room", "");
-        auto facts = FindView(*room, m.view_id);
-        if (!facts) return LogDrop(c, "ClearBufferedCalls", "unknown view", std::to_string(m.view_id));
-        if (c.actor != room->ControllerOf(facts->owner) && c.actor != room->master) {
-            return LogDrop(c, "ClearBufferedCalls", "sender not allowed", std::to_string(m.view_id));
-        }
-        std::erase_if(room->history, [&](const HistoryEntry& h) { return !h.creation && h.view == m.view_id; });
-    }
-
-    void On(Client& c, const wire::Call& m) {
-        Room* room = c.room;
-        if (!room) {
-            ++stats.calls_dropped;
-            return LogDrop(c, m.method, "not in a room", "");
-        }
-        auto facts = FindView(*room, m.view_id);
-        if (!facts) {
-            return DropCall(c, m.method, {CallDrop::UnknownView, -1, "view " + std::to_string(m.view_id)});
-        }
-        CallSubject subject{.carrier = facts->carrier,
-                            .sender = c.actor,
-                            .view_owner = facts->owner,
-                            .view_controller = room->ControllerOf(facts->owner),
-                            .master = room->master,
-                            .replayed = false,
-                            .sender_in_room = true,
-                            .target = m.target};
-        CallVerdict verdict = config.policy.Check(subject, m.method, m.args);
-        if (!verdict) return DropCall(c, m.method, verdict);
-
-        wire::CallRelayed relayed{.sender = c.actor,
-                                  .view_id = m.view_id,
-                                  .method = m.method,
-                                  .target = m.target,
-                                  .args = m.args,
-                                  .replayed = false};
-        // The sender has already run All, AllBuffered and its own MasterClient calls
-        // locally, so nothing is ever echoed back to it.
-        if (m.target == TargetGroup::MasterClient) {
-            if (room->master != c.actor) {
-                auto master = std::find_if(room->members.begin(), room->members.end(),
-                                           [&](const Client* x) { return x->actor == room->master; });
-                if (master != room->members.end()) Send(**master, relayed);
-            }
-        } else {
-            SendToRoom(*room, relayed, &c);
-        }
-        if (IsBuffered(m.target)) {
-            if (room->history.size() >= config.max_history_per_room) {
-                LogDrop(c, m.method, "room buffer full", "relayed but not kept");
-            } else {
-                relayed.replayed = true;
-                HistoryEntry entry{.creation = false, .view = m.view_id, .packet = {}};
-                if (Pack(relayed, entry.packet)) room->history.push_back(std::move(entry));
-            }
-        }
-        ++stats.calls_relayed;
-    }
-
-    void On(Client& c, const wire::State& m) {
-        Room* room = c.room;
-        if (!room) {
-            stats.states_dropped += m.entries.size();
-            return;
-        }
-        for (const wire::StateEntry& e : m.entries) {
-            auto facts = FindView(*room, e.view_id);
-            if (!facts || room->ControllerOf(facts->owner) != c.actor) {
-                ++stats.states_dropped;
-                LogDrop(c, "State", facts ? "sender not allowed" : "unknown view", std::to_string(e.view_id));
-                continue;
-            }
-            // Only the newest sample of a view per relay tick is worth sending.
-            auto [it, fresh] = room->pending_index.try_emplace(e.view_id, room->pending_state.size());
-            if (fresh) {
-                room->pending_state.push_back(e);
-            } else {
-                room->pending_state[it->second] = e;
-            }
-        }
-    }
-
-    // ---- transport ----------------------------------------------------------------------
-
-    void OnConnect(ENetPeer* peer) {
-        Clock::time_point now = Clock::now();
-        std::size_t live = 0;
-        for (const auto& [id, c] : clients) live += c->kicked ? 0 : 1;
-        auto client = std::make_unique<Client>();
-        client->id = next_client_id++;
-        client->peer = peer;
-        client->messages.Reset(config.message_rate, config.message_burst, now);
-        client->bytes.Reset(config.byte_rate, config.byte_burst, now);
-        peer->data = client.get();
-        enet_peer_timeout(peer, 32, config.peer_timeout_ms / 2, config.peer_timeout_ms);
-        Client& c = *client;
-        clients[c.id] = std::move(client);
-        if (live >= static_cast<std::size_t>(config.max_clients)) Kick(c, Reason::ServerFull, "");
-    }
-
-    void OnDisconnect(ENetPeer* peer) {
-        auto* c = static_cast<Client*>(peer->data);
+void Server::Impl::OnConnect(ENetPeer* peer) {
+    std::size_t live = 0;
+    for (const auto& [id, c] : clients) live += c->kicked ? 0 : 1;
+    if (live >= static_cast<std::size_t>(config.max_clients)) {
+        // Answered and forgotten at once, so the few peer slots kept beyond the cap are
+        // always free to say so, even to clients that never acknowledge.
+        ++stats.refused_full;
+        spdlog::info("refused a connection: {}", ReasonName(Reason::ServerFull));
         peer->data = nullptr;
-        if (!c) return;
-        LeaveRoom(*c);
-        if (c->greeted) {
-            auto lobby = lobbies.find(c->app_version);
-            if (lobby != lobbies.end() && --lobby->second.users == 0 && lobby->second.rooms.empty()) lobbies.erase(lobby);
-        }
-        clients.erase(c->id);
+        enet_peer_disconnect_now(peer, static_cast<uint32_t>(Reason::ServerFull));
+        return;
     }
+    auto client = std::make_unique<Client>();
+    client->id = next_client_id++;
+    client->peer = peer;
+    client->messages.Reset(config.message_rate, config.message_burst, now);
+    client->bytes.Reset(config.byte_rate, config.byte_burst, now);
+    client->joins.Reset(config.join_rate, config.join_burst, now);
+    peer->data = client.get();
+    enet_peer_timeout(peer, 32, config.peer_timeout_ms / 2, config.peer_timeout_ms);
+    clients[client->id] = std::move(client);
+}
 
-    void OnPacket(ENetPeer* peer, std::span<const uint8_t> bytes) {
-        auto* c = static_cast<Client*>(peer->data);
-        if (!c || c->kicked) return;
-        ++stats.packets_in;
-        Clock::time_point now = Clock::now();
-        if (!c->messages.Take(1, now) || !c->bytes.Take(static_cast<double>(bytes.size()), now)) {
-            return Kick(*c, Reason::Flooding, "");
-        }
-        if (!c->greeted) {
-            std::optional<uint32_t> version = wire::PeekHelloVersion(bytes);
-            if (!version) return Kick(*c, Reason::ProtocolViolation, "first message is not a hello");
-            if (*version != kProtocolVersion) {
-                return Kick(*c, Reason::VersionMismatch,
-                            "client " + std::to_string(*version) + ", server " + std::to_string(kProtocolVersion));
-            }
-        }
-        wire::ToServer message;
-        wire::Error error;
-        if (!wire::Decode(bytes, message, error)) return Kick(*c, Reason::MalformedPacket, error.Message());
-        if (!c->greeted) {
-            const auto* hello = std::get_if<wire::Hello>(&message);
-            if (!hello) return Kick(*c, Reason::ProtocolViolation, "first message is not a hello");
-            c->greeted = true;
-            c->app_version = hello->app_version;
-            c->name = hello->player_name;
-            ++lobbies[c->app_version].users;
-            Send(*c, wire::Welcome{});
-            return;
-        }
-        std::visit([&](const auto& m) { On(*c, m); }, message);
+void Server::Impl::OnDisconnect(ENetPeer* peer) {
+    auto* c = static_cast<Client*>(peer->data);
+    peer->data = nullptr;
+    if (!c) return;
+    LeaveRoom(*c);
+    if (c->greeted) {
+        auto lobby = lobbies.find(c->app_version);
+        if (lobby != lobbies.end() && --lobby->second.users == 0 && lobby->second.rooms.empty()) lobbies.erase(lobby);
     }
+    clients.erase(c->id);
+}
 
-    void FlushState() {
-        for (auto& [version, lobby] : lobbies) {
-            for (auto& room : lobby.rooms) {
-                if (room->pending_state.empty()) continue;
+void Server::Impl::OnPacket(ENetPeer* peer, std::span<const uint8_t> bytes) {
+    auto* c = static_cast<Client*>(peer->data);
+    if (!c || c->kicked) return;
+    ++stats.packets_in;
+    if (!c->messages.Take(1, now) || !c->bytes.Take(static_cast<double>(std::min(bytes.size(), kMaxMessageBytes)), now)) {
+        return Kick(*c, Reason::Flooding, "");
+    }
+    if (bytes.size() > kMaxMessageBytes) {
+        LogDrop(*c, "packet", ReasonName(Reason::PacketTooLarge), std::to_string(bytes.size()) + " bytes");
+        return Send(*c, wire::MessageRefused{.kind = bytes.front(), .view_id = 0, .reason = Reason::PacketTooLarge});
+    }
+    if (!c->greeted) {
+        std::optional<uint32_t> version = wire::PeekHelloVersion(bytes);
+        if (!version) return Kick(*c, Reason::ProtocolViolation, "first message is not a hello");
+        if (*version != kProtocolVersion) {
+            return Kick(*c, Reason::VersionMismatch,
+                        "client " + std::to_string(*version) + ", server " + std::to_string(kProtocolVersion));
+        }
+    }
+    wire::ToServer message;
+    wire::Error error;
+    if (!wire::Decode(bytes, message, error)) return Kick(*c, Reason::MalformedPacket, error.Message());
+    if (!c->greeted) {
+        const auto* hello = std::get_if<wire::Hello>(&message);
+        if (!hello) return Kick(*c, Reason::ProtocolViolation, "first message is not a hello");
+        c->greeted = true;
+        c->app_version = hello->app_version;
+        c->name = hello->player_name;
+        ++lobbies[c->app_version].users;
+        Send(*c, wire::Welcome{});
+        return;
+    }
+    std::visit([&](const auto& m) { On(*c, m); }, message);
+}
+
+void Server::Impl::Handle(ENetEvent& ev) {
+    switch (ev.type) {
+        case ENET_EVENT_TYPE_CONNECT: OnConnect(ev.peer); break;
+        case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(ev.peer); break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            OnPacket(ev.peer, {ev.packet->data, ev.packet->dataLength});
+            enet_packet_destroy(ev.packet);
+            break;
+        case ENET_EVENT_TYPE_NONE: break;
+    }
+}
+
+// ---- timed work ------------------------------------------------------------------------------
+
+// Each member gets the newest samples of every view but its own, in packets under the MTU.
+void Server::Impl::FlushState() {
+    for (auto& [version, lobby] : lobbies) {
+        for (auto& room : lobby.rooms) {
+            if (room->pending_state.empty()) continue;
+            for (Client* to : room->members) {
                 wire::StateRelayed batch;
                 std::size_t bytes = 3;
                 auto flush = [&] {
-                    if (batch.entries.empty() || !Pack(batch, scratch)) return;
-                    SendPacket(room->members, scratch.data(), scratch.size(), false);
+                    if (batch.entries.empty()) return;
+                    Queue(*to, Packet(batch, false), false);
                     stats.states_relayed += batch.entries.size();
                     batch.entries.clear();
                     bytes = 3;
                 };
-                for (const wire::StateEntry& e : room->pending_state) {
-                    std::size_t size = 4 + 4 + 12 + 16 + 2 + 4 * e.params.size();
+                for (const PendingState& s : room->pending_state) {
+                    if (s.from == to->actor) continue;
+                    std::size_t size = 4 + 4 + 12 + 16 + 2 + 4 * s.entry.params.size();
                     if (bytes + size > kStatePacketBudget || batch.entries.size() == kMaxStateEntriesRelayed) flush();
-                    batch.entries.push_back(e);
+                    batch.entries.push_back(s.entry);
                     bytes += size;
                 }
                 flush();
-                room->pending_state.clear();
-                room->pending_index.clear();
             }
+            room->pending_state.clear();
+            room->pending_index.clear();
         }
     }
+}
 
-    void FlushRoomLists(Clock::time_point now) {
-        for (auto& [version, lobby] : lobbies) {
-            if (!lobby.dirty || now - lobby.last_list < std::chrono::milliseconds(config.room_list_interval_ms)) continue;
-            std::vector<Client*> members;
-            for (auto& [id, c] : clients) {
-                if (c->in_lobby && c->app_version == version) members.push_back(c.get());
-            }
-            SendRoomList(lobby, members);
-            lobby.dirty = false;
-            lobby.last_list = now;
+void Server::Impl::FlushRoomLists() {
+    for (auto& [version, lobby] : lobbies) {
+        if (!lobby.dirty || now - lobby.last_list < std::chrono::milliseconds(config.room_list_interval_ms)) continue;
+        std::vector<Client*> members;
+        for (auto& [id, c] : clients) {
+            if (c->in_lobby && c->app_version == version) members.push_back(c.get());
         }
+        SendRoomList(lobby, members);
+        lobby.dirty = false;
+        lobby.last_list = now;
     }
+}
 
-    void Periodic() {
-        Clock::time_point now = Clock::now();
-        if (now >= next_state_flush) {
-            FlushState();
-            next_state_flush = now + std::chrono::milliseconds(config.state_flush_ms);
-        }
-        FlushRoomLists(now);
+void Server::Impl::Periodic() {
+    if (now >= next_state_flush) {
+        FlushState();
+        const auto period = std::chrono::milliseconds(std::max(config.state_flush_ms, 1));
+        next_state_flush = std::max(next_state_flush + period, now);
     }
+    FlushRoomLists();
+}
 
-    void Handle(ENetEvent& ev) {
-        switch (ev.type) {
-            case ENET_EVENT_TYPE_CONNECT: OnConnect(ev.peer); break;
-            case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(ev.peer); break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                OnPacket(ev.peer, {ev.packet->data, ev.packet->dataLength});
-                enet_packet_destroy(ev.packet);
-                break;
-            case ENET_EVENT_TYPE_NONE: break;
+void Server::Impl::Drain() {
+    std::vector<Client*> slow;
+    for (auto& [id, c] : clients) {
+        if (c->kicked || c->queue.Empty()) continue;
+        switch (c->queue.Drain(c->peer, now, limits)) {
+            case QueueHealth::Fine: break;
+            case QueueHealth::Stalled: slow.push_back(c.get()); break;
+            case QueueHealth::Overrun: slow.push_back(c.get()); break;
         }
     }
-};
+    for (Client* c : slow) {
+        bool stalled = c->queue.HeldBytes() <= limits.held_ceiling;
+        DropSlowClient(*c, stalled ? "nothing acknowledged for " + std::to_string(config.peer_full_timeout_ms) + " ms"
+                                   : "over " + std::to_string(limits.held_ceiling) + " bytes waiting");
+    }
+    enet_host_flush(host);
+    // The transport's counters are 32-bit; they are moved into the server's own each tick.
+    stats.datagrams_in += host->totalReceivedPackets;
+    stats.datagrams_out += host->totalSentPackets;
+    host->totalReceivedPackets = 0;
+    host->totalSentPackets = 0;
+}
+
+// ---- the server -------------------------------------------------------------------------------
 
 Server::Server(ServerConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
 
@@ -686,10 +266,13 @@ bool Server::Start(std::string* error) {
     if (!impl_->host) {
         return fail("cannot listen on " + impl_->config.address + ":" + std::to_string(impl_->config.port));
     }
-    impl_->host->maximumPacketSize = kMaxMessageBytes;
+    impl_->host->maximumPacketSize = kLargestHeardPacket;
+    impl_->host->maximumWaitingData = kMaxWaitingBytesPerPeer;
     ENetAddress bound{};
     enet_socket_get_address(impl_->host->socket, &bound);
     impl_->port = bound.port;
+    impl_->now = Clock::now();
+    impl_->next_state_flush = impl_->now;
     return true;
 }
 
@@ -698,9 +281,12 @@ uint16_t Server::Port() const { return impl_->port; }
 void Server::Service(int timeout_ms) {
     if (!impl_->host) return;
     ENetEvent ev;
-    // One read of the socket takes at most a few hundred datagrams; go again while they
-    // keep coming, so a busy tick never leaves input behind for the next.
+    // Handlers only queue: nothing a handler produces reaches the transport before the
+    // tick's end, so the reads below send acknowledgements only. One read takes at most a
+    // few hundred datagrams; go again while they keep coming, so a busy tick never leaves
+    // input behind for the next.
     int r = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(timeout_ms, 0)));
+    impl_->now = Clock::now();
     for (int rounds = 1; r > 0; ++rounds) {
         while (r > 0) {
             impl_->Handle(ev);
@@ -708,8 +294,9 @@ void Server::Service(int timeout_ms) {
         }
         if (r == 0 && rounds < 16) r = enet_host_service(impl_->host, &ev, 0);
     }
+    impl_->now = Clock::now();
     impl_->Periodic();
-    enet_host_flush(impl_->host);
+    impl_->Drain();
 }
 
 void Server::Run(const std::atomic<bool>& stop) {

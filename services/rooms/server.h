@@ -30,12 +30,31 @@ struct ServerConfig {
     double byte_rate = 256 * 1024;
     double byte_burst = 512 * 1024;
 
+    // Room joins and creations: each sends the joiner the room's whole history.
+    double join_rate = 2;
+    double join_burst = 10;
+
     std::size_t max_objects_per_room = 4096;
     std::size_t max_history_per_room = 16384;  // kept creations plus buffered calls
+    std::size_t max_history_bytes_per_room = 24 * 1024 * 1024;
+
+    // What one client may hold: reliable messages are handed to the transport only while
+    // it holds less than the window for the client (unacknowledged or unsent); live
+    // messages waiting behind a full window past the ceiling, or a window full for longer
+    // than the time-out, end the client ("client not keeping up").
+    std::size_t peer_window_bytes = 256 * 1024;
+    std::size_t peer_held_ceiling_bytes = 4 * 1024 * 1024;
+    int peer_full_timeout_ms = 5000;
+
     int tick_ms = 10;  // Run() paces its work in ticks of this length
-    int state_flush_ms = 20;
+    int state_flush_ms = 50;  // the state relay runs at 20 Hz
     int room_list_interval_ms = 250;
     uint32_t peer_timeout_ms = 10000;
+
+    // For trying the game under network trouble: every message to a client is held this
+    // long, and each unreliable one (state) is lost with this probability.
+    int latency_ms = 0;
+    double loss = 0;
 };
 
 struct ServerStats {
@@ -49,6 +68,10 @@ struct ServerStats {
     uint64_t states_relayed = 0;
     uint64_t states_dropped = 0;
     uint64_t kicks = 0;
+    uint64_t slow_clients_dropped = 0;
+    uint64_t refused_full = 0;  // connections answered "server full"
+    uint64_t datagrams_in = 0;
+    uint64_t datagrams_out = 0;
 
     uint64_t Dropped(CallDrop why) const { return drops_by_reason[static_cast<std::size_t>(why)]; }
 };

@@ -68,7 +68,7 @@ float HorizontalReach(const std::vector<glm::vec3>& path) {
 
 // Ann's script jumps, steers during the dive and walks; Bob's only jumps.
 TEST(AppOnlineRoom, TwoProgramsSeeEachOthersPlayersAndOnlyTheOwnerSteersOne) {
-    ServerProcess server(CF_ROOMS_SERVER_PATH, {"--log-level", "warn"});
+    ServerProcess server(CF_ROOMS_SERVER_PATH, {"--calls", ShippedCallsFile(), "--log-level", "warn"});
     TempDir dir;
     std::vector<std::string> ann, bob;
     ChildProcess annProgram = StartClient(server.port(), dir, "ann", "online_walk.json");

@@ -47,7 +47,8 @@ public:
         config.database = dir_ / "accounts.db";
         config.worker_threads = 2 * kClients;
         config.service.max_parallel_hashes = kParallelHashes;
-        config.service.per_username = {1e9, 1e9};
+        config.service.per_name_and_address = {1e9, 1e9};
+        config.service.per_name = {1e9, 1e9};
         config.service.per_address = {1e9, 1e9};
         server_ = std::make_unique<acc::Server>(config);
         port_ = server_->Start();

@@ -129,11 +129,11 @@ bool PumpAll(std::vector<std::unique_ptr<SimClient>>& clients, Done done, std::c
 
 Result RunScenario(int rooms_count, int client_fps) {
     spdlog::set_level(spdlog::level::err);
-    const rooms::CallPolicy policy = rooms::DefaultCallPolicy();
+    const rooms::CallPolicy& policy = test::ShippedCallPolicy();
     const Traffic traffic = PickTraffic(policy);
     const int total = rooms_count * kClientsPerRoom;
     test::ServerProcess server(CF_ROOMS_SERVER_PATH,
-                               {"--log-level", "error", "--max-clients", std::to_string(total + 16)});
+                               {"--calls", test::ShippedCallsFile(), "--log-level", "error", "--max-clients", std::to_string(total + 16)});
 
     std::vector<std::unique_ptr<SimClient>> clients;
     for (int i = 0; i < total; ++i) {

@@ -110,8 +110,6 @@ TEST(RpcCatalogue, PolicyCarriesEveryRowOnEachOfItsCarriers) {
         }
     }
     EXPECT_EQ(Policy().ReceiverCount(), expected);
-    // The server executable takes its table from the game.
-    EXPECT_EQ(cf::rooms::DefaultCallPolicy().ReceiverCount(), expected);
 }
 
 TEST(RpcCatalogue, CarrierNamesAreDistinctAndReadBack) {

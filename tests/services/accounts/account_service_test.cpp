@@ -11,6 +11,7 @@
 #include "services/accounts/password_hasher.h"
 #include "services/accounts/rules.h"
 #include "tests/services/accounts/account_server_fixture.h"
+#include "tests/services/accounts/loopback_client.h"
 
 namespace cf::accounts::test {
 namespace {
@@ -207,7 +208,7 @@ TEST(AccountService, SessionsEndAtLogOutAndExpiryAndOutliveRestarts) {
 
 TEST(AccountService, LogInAttemptsAreLimitedPerUserNameAndPerAddress) {
     TestServer server([](ServerConfig& c) {
-        c.service.per_username = {3, 1.0 / 10};
+        c.service.per_name_and_address = {3, 1.0 / 10};
         c.service.per_address = {8, 1.0 / 10};
     });
     // Address tokens left after each step in the comments.
@@ -228,6 +229,61 @@ TEST(AccountService, LogInAttemptsAreLimitedPerUserNameAndPerAddress) {
     EXPECT_EQ(server.LogIn("nobody4", "secret1").code(), 1001);    // 0.1
     EXPECT_EQ(server.LogIn("nobody5", "secret1").code(), 1102);
     EXPECT_EQ(server.Register("carol", "secret1", "PlayerCarol").code(), 1102) << "registrations draw on the address";
+}
+
+// Five wrong passwords from anywhere used to refuse the player's right one from everywhere.
+TEST(AccountService, FailuresFromOneAddressDoNotLockThePlayerOutOfAnother) {
+    TestServer server;
+    ASSERT_EQ(server.Register("alice", "secret1", "PlayerAlice").status, 200);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(LogInFrom("127.0.4.1", server.port(), "alice", "wrong-1").code(), 1003) << i;
+    EXPECT_EQ(LogInFrom("127.0.4.1", server.port(), "ALICE", "secret1").code(), 1102) << "the guessing address is held";
+    EXPECT_EQ(LogInFrom("127.0.4.2", server.port(), "alice", "secret1").status, 200);
+    // A correct password gives its attempt back: a player who signs in often is never held.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(LogInFrom("127.0.4.3", server.port(), "alice", "secret1").status, 200) << i;
+}
+
+TEST(AccountService, GuessingSpreadOverManyAddressesMeetsThePerNameCeiling) {
+    TestServer server([](ServerConfig& c) { c.service.per_name = {10, 10.0 / 3600}; });
+    ASSERT_EQ(server.Register("alice", "secret1", "PlayerAlice").status, 200);
+    ASSERT_EQ(LogInFrom("127.0.5.1", server.port(), "alice", "secret1").status, 200) << "the player's usual address";
+    for (int a = 1; a <= 5; ++a) {
+        const std::string address = "127.0.6." + std::to_string(a);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(LogInFrom(address, server.port(), "alice", "wrong-1").code(), 1003) << address;
+    }
+    const auto held = LogInFrom("127.0.6.100", server.port(), "alice", "wrong-1");
+    EXPECT_EQ(held.code(), 1102);
+    EXPECT_FALSE(held.retry_after.empty());
+    EXPECT_EQ(LogInFrom("127.0.6.101", server.port(), "alice", "secret1").code(), 1102)
+        << "a new address waits, even with the right password";
+    EXPECT_EQ(LogInFrom("127.0.5.1", server.port(), "alice", "secret1").status, 200)
+        << "an address that signed in to the name is not held by the ceiling";
+    EXPECT_EQ(LogInFrom("127.0.6.102", server.port(), "bobby", "secret1").code(), 1001) << "other names are not held";
+    server.clock().Advance(std::chrono::seconds(361));
+    EXPECT_EQ(LogInFrom("127.0.6.101", server.port(), "alice", "secret1").status, 200);
+}
+
+TEST(AccountService, BodiesNestedPastTheDepthLimitAreRefusedUnparsed) {
+    TestServer server;
+    // An object holding `levels` - 1 nested arrays: `levels` levels in all.
+    const auto nested = [](std::size_t levels) {
+        return R"({"Username":)" + Repeat('[', levels - 1) + "1" + Repeat(']', levels - 1) + "}";
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        bool refused_for_depth;
+    } cases[] = {
+        {"200,000 levels", Repeat('[', 200000) + Repeat(']', 200000), true},
+        {"257 levels", nested(257), true},
+        {"256 levels", nested(256), false},
+        {"brackets inside a text", R"({"Username":")" + Repeat('[', 1000) + R"("})", false},
+    };
+    for (const auto& c : cases) {
+        const auto answer = server.CallRaw("POST", "/v1/login", c.body);
+        EXPECT_EQ(answer.code(), 1000) << c.name;
+        const bool for_depth = answer.details().value("Body", "") == "nested deeper than 256 levels";
+        EXPECT_EQ(for_depth, c.refused_for_depth) << c.name << ": " << answer.details().dump();
+    }
 }
 
 TEST(AccountService, MalformedRequestsGetProtocolErrors) {
@@ -331,7 +387,8 @@ TEST(AccountRules, DisplayNamesCountCharactersNotBytes) {
 // Random edits of valid requests: every answer keeps the protocol's shape and none is an internal error.
 TEST(AccountService, MutatedRequestsAlwaysGetAProtocolAnswer) {
     TestServer server([](ServerConfig& c) {
-        c.service.per_username = {1e6, 1};
+        c.service.per_name_and_address = {1e6, 1};
+        c.service.per_name = {1e6, 1};
         c.service.per_address = {1e6, 1};
     });
     const auto [id, token] = server.SignedInAccount("alice");

@@ -114,12 +114,5 @@ TEST(CallPolicy, TableMistakesAreReported) {
     EXPECT_EQ(p.Validate().size(), 2u);
 }
 
-TEST(CallPolicy, ShippedTableIsConsistent) {
-    const CallPolicy p = DefaultCallPolicy();
-    EXPECT_TRUE(p.Validate().empty());
-    EXPECT_GT(p.ReceiverCount(), 0u);
-    EXPECT_FALSE(p.Templates().empty());
-}
-
 }  // namespace
 }  // namespace cf::rooms

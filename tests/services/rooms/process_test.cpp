@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "tests/services/rooms/fixture/rooms_fixture.h"
 #include "tests/services/rooms/fixture/server_process.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -29,11 +32,11 @@ bool PumpUntil(std::initializer_list<Probe*> probes, const std::function<bool()>
 TEST(RoomServerProcess, ServesARoomAndStopsCleanlyOnASignal) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
-        ServerProcess server(CF_ROOMS_SERVER_PATH, {"--log-level", "warn"});
+        ServerProcess server(CF_ROOMS_SERVER_PATH, {"--calls", ShippedCallsFile(), "--log-level", "warn"});
         Probe ann("Ann");
         Probe bob("Bob");
         // The shipped table: the game's, with its player templates.
-        const rooms::CallPolicy policy = rooms::DefaultCallPolicy();
+        const rooms::CallPolicy& policy = ShippedCallPolicy();
         for (Probe* p : {&ann, &bob}) {
             p->client.SetCallPolicy(&policy);
             NetSettings s;
@@ -60,6 +63,41 @@ TEST(RoomServerProcess, ServesARoomAndStopsCleanlyOnASignal) {
     }
 }
 
+TEST(RoomServerProcess, WithoutAReceiverTableItRefusesEveryCallAndSaysSoOnce) {
+    TempDir dir;
+    const std::string log_file = (dir.path() / "rooms.log").string();
+    ServerProcess server(CF_ROOMS_SERVER_PATH, {"--log-level", "info"}, log_file);
+    Probe ann("Ann");
+    Probe bob("Bob");
+    for (Probe* p : {&ann, &bob}) {
+        p->client.SetCallPolicy(&ShippedCallPolicy());
+        NetSettings s;
+        s.port = server.port();
+        s.app_version = "process-test";
+        s.player_name = p->name;
+        ASSERT_TRUE(p->client.Connect(s));
+    }
+    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.client.InLobby() && bob.client.InLobby(); }));
+    ASSERT_TRUE(ann.client.CreateRoom("GameRoom0123456789", {}));
+    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.client.InRoom() && bob.client.RoomList().size() == 1; }));
+    ASSERT_TRUE(bob.client.JoinRoom(bob.client.RoomList().front().name));
+    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return bob.client.InRoom(); }));
+
+    // View 3 is the match controller of the game's table, which the master may call.
+    ann.client.SendCall(3, "SetWaitTime", TargetGroup::All, {3.0f});
+    ann.client.CreateObject("PlayerPrefab/Role00", {}, {}, {}, false);
+    PumpUntil({&ann, &bob}, [] { return false; }, 300);
+    EXPECT_FALSE(bob.SawCall("SetWaitTime"));
+    EXPECT_TRUE(bob.Events("created").empty());
+    EXPECT_EQ(server.StopWith(SIGTERM), 0);
+
+    std::ifstream in(log_file);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = log.find("every remote call", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+}
+
 TEST(RoomServerProcess, HelpDescribesTheFlags) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
@@ -80,7 +118,7 @@ TEST(RoomServerProcess, HelpDescribesTheFlags) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (const char* flag : {"--address", "--port", "--max-rooms", "--max-clients", "--log-level"}) {
+    for (const char* flag : {"--address", "--port", "--calls", "--max-rooms", "--max-clients", "--log-level"}) {
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
     }
 }

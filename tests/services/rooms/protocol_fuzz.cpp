@@ -7,11 +7,12 @@
 
 #include "protocol/rooms/call_policy.h"
 #include "protocol/rooms/messages.h"
+#include "tests/services/rooms/fixture/server_process.h"
 
 using namespace cf::rooms;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const CallPolicy policy = DefaultCallPolicy();
+    static const CallPolicy& policy = cf::test::ShippedCallPolicy();
     static const std::vector<std::string> carriers = [] {
         std::vector<std::string> out;
         for (const auto& r : policy.Receivers()) {

@@ -68,6 +68,7 @@ std::vector<SamplePacket> SamplePackets() {
                          .args = EveryValueType(), .replayed = false},
         false);
     Add(out, StateRelayed{.entries = {SampleState(2001)}}, false);
+    Add(out, MessageRefused{.kind = 9, .view_id = 1001, .reason = Reason::RoomHistoryFull}, false);
     return out;
 }
 
