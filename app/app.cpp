@@ -28,6 +28,7 @@
 #include "engine/sound/sound.h"
 #include "engine/network/network.h"
 #include "engine/process/child_process.h"
+#include "engine/process/process_log.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/player/player_settings.h"
 #include "game/types/game_types.h"
@@ -39,12 +40,6 @@ namespace {
 
 // Clients that connect with different values never see each other's rooms.
 constexpr const char* kLobbyName = "circlefall-1";
-
-std::optional<spdlog::level::level_enum> ParseLevel(const std::string& s) {
-    auto l = spdlog::level::from_str(s);
-    if (l == spdlog::level::off && s != "off") return std::nullopt;
-    return l;
-}
 
 // The subsystems that log under a name of their own; --log takes these.
 constexpr std::string_view kSubsystems[] = {"animation", "app",    "engine", "host",  "input",    "match", "nav",
@@ -126,7 +121,7 @@ bool StartServices(const Options& o, Services& s, spdlog::logger& log) {
             s.rooms = ChildProcess::Start(FindServiceProgram("circlefall-rooms", "rooms"),
                                           {"--port", std::to_string(o.roomsPort), "--calls",
                                            (o.dataDir / "calls.json").string(), "--log-level", "warn"});
-            if (!s.rooms->ReadLine(std::chrono::seconds(5))) {
+            if (!s.rooms->ReadReadyPort(std::chrono::seconds(5))) {
                 log.error("the room service did not start on port {}", o.roomsPort);
                 return false;
             }
@@ -137,7 +132,7 @@ bool StartServices(const Options& o, Services& s, spdlog::logger& log) {
             s.accounts = ChildProcess::Start(FindServiceProgram("circlefall-accounts", "accounts"),
                                              {"--port", std::to_string(o.accountsPort), "--database", db.string(),
                                               "--log-level", "warn"});
-            if (!WaitForTcpPort(o.accountsPort, std::chrono::seconds(5))) {
+            if (!s.accounts->ReadReadyPort(std::chrono::seconds(5))) {
                 log.error("the account service did not start on port {}", o.accountsPort);
                 return false;
             }
@@ -244,8 +239,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             "FRAMES"));
     cli.add_option("--seconds", o.maxSeconds, "Stop after this much game time")
         ->check(CLI::Validator(FiniteSeconds, "SECONDS"));
-    cli.add_option("--settings", o.settingsFile, "The stored-settings file (default: in the data folder's profile)");
-    cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
+    cli.add_option("--settings", o.settingsFile,
+                   "The stored-settings file (default: " + DefaultSettingsFile().string() +
+                       ", under $XDG_DATA_HOME or ~/.local/share)");
+    AddLogLevelOption(cli, o.logLevel);
     cli.add_option("--log", o.subsystemLevels, "A subsystem's level, as NAME=LEVEL (repeatable)");
     cli.add_option("--snapshot", o.snapshotFile, "Write a JSON snapshot of the world to this file");
     cli.add_option("--snapshot-frame", o.snapshotFrame, "The frame to write the snapshot at (default: at exit)");
@@ -265,6 +262,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--picture", o.pictures, "Write a camera's picture as PNG, as CAMERA=FILE (repeatable)");
     cli.add_option("--result", o.resultFile, "Write the run's summary to this JSON file");
     cli.add_option("--until-scene", o.untilScene, "End the run once this scene has loaded");
+    cli.add_flag("--profile", o.profile, "Print the mean and 99th-percentile frame cost and its split by subsystem at exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -284,13 +282,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             return 2;
         }
     }
-    if (!ParseLevel(o.logLevel)) {
-        std::cerr << "--log-level: unknown level \"" << o.logLevel << "\"\n";
-        return 2;
-    }
     for (const auto& s : o.subsystemLevels) {
         auto eq = s.find('=');
-        if (eq == std::string::npos || eq == 0 || !ParseLevel(s.substr(eq + 1))) {
+        if (eq == std::string::npos || eq == 0 || !ParseLogLevel(s.substr(eq + 1))) {
             std::cerr << "--log: expected NAME=LEVEL, got \"" << s << "\"\n";
             return 2;
         }
@@ -347,10 +341,10 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
         }
     } logCopy{world, logOut};
     if (logOut) world.CaptureLog(true);
-    world.SetDefaultLogLevel(*ParseLevel(o.logLevel));
+    world.SetDefaultLogLevel(*ParseLogLevel(o.logLevel));
     for (const auto& s : o.subsystemLevels) {
         auto eq = s.find('=');
-        world.SetLogLevel(s.substr(0, eq), *ParseLevel(s.substr(eq + 1)));
+        world.SetLogLevel(s.substr(0, eq), *ParseLogLevel(s.substr(eq + 1)));
     }
     auto& log = world.Log("app");
     RegisterEngineTypes(world);
@@ -460,6 +454,8 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
         if (auto why = WritePictures(world, o.pictures); !why.empty()) problems += why + "; ";
     };
     bool frameOutputsWritten = false;
+    FrameProfile profile;
+    if (o.profile) world.SetProfile(&profile);
     std::string reason;
     while (reason.empty()) {
         if (world.quitRequested()) reason = "the game ended the run";
@@ -512,6 +508,10 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
                 static_cast<unsigned long long>(summary.frames), summary.gameTime, summary.wallTime,
                 world.activeScene().c_str(), summary.objects, summary.exitCode, summary.exitReason.c_str(),
                 summary.note.empty() ? "" : ("; " + summary.note).c_str());
+    if (o.profile) {
+        world.SetProfile(nullptr);
+        std::fputs(profile.Report().c_str(), stdout);
+    }
     return summary.exitCode;
 }
 

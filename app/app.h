@@ -39,6 +39,7 @@ struct Options {
     std::vector<std::string> pictures;    // "CAMERA=FILE": the camera's picture as PNG
     std::filesystem::path resultFile;     // the run's summary, as JSON
     std::string untilScene;               // end the run once this scene has loaded
+    bool profile = false;                // print the frames' cost and its split by subsystem at exit
 };
 
 // Parses argv; returns the exit code to stop with (help, bad flag) or nullopt to go on.

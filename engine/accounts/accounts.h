@@ -21,6 +21,7 @@ public:
         return *client_;
     }
 
+    FrameSection profileSection() const override { return FrameSection::Network; }
     void OnFrameBegin() override {
         if (client_) client_->Pump();
     }

@@ -198,6 +198,7 @@ public:
     std::unique_ptr<StateBehaviour> MakeBehaviour(std::string_view name) const;
 
     void OnFrameUpdate() override;
+    FrameSection profileSection() const override { return FrameSection::Animation; }
     std::size_t animatorCount() const { return animators_.size(); }
 
     void Add(Animator& a);

@@ -33,6 +33,7 @@ public:
     void SetEnabled(bool on);
     // Enabled, on an object that is active with all its ancestors, and created.
     bool isActiveAndEnabled() const;
+    bool isDestroying() const { return destroying_; }
 
     // Lookups, relative to this component's object.
     template <class T>

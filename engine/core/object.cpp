@@ -10,7 +10,11 @@ GameObject::GameObject(World& world, std::string name) : world_(world), transfor
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::SetLayer(int layer) {
+    const int was = layer_;
+    layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (watched_ && layer_ != was) world_.NoteChange(*this);
+}
 
 GameObject* GameObject::root() {
     GameObject* o = this;

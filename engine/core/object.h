@@ -38,6 +38,10 @@ public:
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int layer);
+    // Pose and layer writes to a watched object reach the world's change watcher, so a
+    // module that mirrors poses (the physics) visits only what changed.
+    bool watched() const { return watched_; }
+    void SetWatched(bool on) { watched_ = on; }
     // The resource path of the template this object was copied from ("" for scene objects).
     const std::string& templatePath() const { return templatePath_; }
 
@@ -117,6 +121,7 @@ private:
     bool activeInHierarchy_ = false;
     bool keep_ = false;
     bool pendingDestroy_ = false;
+    bool watched_ = false;
     bool live_ = false;  // part of the world (not a staging copy of a load in progress)
     double destroyAt_ = -1;
     GameObject* parent_ = nullptr;

@@ -6,6 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/math/rotation.h"
 
 namespace cf {
@@ -26,6 +27,7 @@ Transform* Transform::parent() const {
 
 void Transform::Touch() {
     ++version_;
+    if (owner_.watched()) owner_.world().NoteChange(owner_);
     for (auto* c : owner_.children()) c->transform().Touch();
 }
 

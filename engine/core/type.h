@@ -71,6 +71,9 @@ struct ComponentType {
     // The methods the phone's host may call on an object that carries this component.
     std::vector<std::string> hostMethods;
     const ComponentType* base = nullptr;  // a declared base class whose registry is inherited
+    // The world's single-instance slot that each new component of the class takes (see
+    // SingleInstance); void for the classes without one.
+    std::type_index instanceSlot = typeid(void);
 
     bool Has(Hook h) const { return hooks[static_cast<std::size_t>(h)] != nullptr; }
     // Every overload of a name, the class's own first, then its declared bases'.

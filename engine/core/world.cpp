@@ -10,6 +10,7 @@
 
 #include "engine/core/content.h"
 #include "engine/core/scene_loader.h"
+#include "engine/process/process_log.h"
 #include "engine/settings/stored_settings.h"
 
 namespace cf {
@@ -43,7 +44,10 @@ World::World() : World(Options{}) {}
 
 World::World(Options options) : options_(std::move(options)), random_(options_.seed) {
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-    console->set_pattern(options_.name == "world" ? "[%n] %^%l%$: %v" : "[" + options_.name + " %n] %^%l%$: %v");
+    // A second world in the process (tests, several clients) puts its name before the logger's.
+    std::string pattern(kLogPattern);
+    if (options_.name != "world") pattern.replace(pattern.find("%n"), 2, options_.name + " %n");
+    console->set_pattern(pattern);
     sinks_.push_back(console);
     sinks_.push_back(std::make_shared<CaptureSink>([this](std::string line) {
         if (capture_) captured_.push_back(std::move(line));
@@ -72,7 +76,22 @@ World::~World() {
 template <class F>
 void World::ForEachService(F&& f) {
     // By index: a service may create another one while it runs.
-    for (std::size_t i = 0; i < services_.size(); ++i) f(*services_[i].second);
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        WorldService& s = *services_[i].second;
+        Timed(s.profileSection(), [&] { f(s); });
+    }
+}
+
+template <class F>
+void World::Timed(FrameSection s, F&& f) {
+    // A part run inside another counts as the outer one's.
+    if (!profile_ || timing_) return f();
+    timing_ = true;
+    const auto start = FrameProfile::Clock::now();
+    f();
+    timing_ = false;
+    // The profile may have been detached by what ran.
+    if (profile_) profile_->Add(s, FrameProfile::Clock::now() - start);
 }
 
 // ---------------------------------------------------------------- objects
@@ -138,6 +157,7 @@ void World::ActivateTree(GameObject& obj) {
 void World::RunCreateEnable(Component& c) {
     if (!c.created_) {
         c.created_ = true;
+        if (c.type().instanceSlot != typeid(void)) instances_[c.type().instanceSlot] = Ref<Component>(&c);
         RunHook<Hook::Create>(c);
     }
     if (c.enabled_ && !c.enabledCalled_ && c.object_->activeInHierarchy_ && !c.destroying_) {
@@ -321,9 +341,11 @@ void World::Frame(float dt) {
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
+    FrameProfile* const profile = profile_;
+    if (profile) profile->BeginFrame();
 
     ForEachService([&](WorldService& s) { s.OnFrameBegin(); });
-    RunStarts();
+    Timed(FrameSection::Game, [&] { RunStarts(); });
 
     // Physics steps fall at fixed times from the start: step n at n x dt, so the clock
     // never drifts. A long frame catches up with at most a few steps.
@@ -335,19 +357,22 @@ void World::Frame(float dt) {
     }
     if (budget < 0) physicsStart_ = time_.time;
 
-    RunStarts();
-    RunHookList(Hook::Frame);
-    RunCalls();
-    ResumeSteps(WaitKind::NextFrame);
+    Timed(FrameSection::Game, [&] {
+        RunStarts();
+        RunHookList(Hook::Frame);
+        RunCalls();
+        ResumeSteps(WaitKind::NextFrame);
+    });
     ForEachService([&](WorldService& s) { s.OnFrameUpdate(); });
-    RunHookList(Hook::AfterFrame);
+    Timed(FrameSection::Game, [&] { RunHookList(Hook::AfterFrame); });
     ForEachService([&](WorldService& s) { s.OnAfterFrame(); });
-    ResumeSteps(WaitKind::EndOfFrame);
+    Timed(FrameSection::Game, [&] { ResumeSteps(WaitKind::EndOfFrame); });
     FinishDestroy();
     ApplySceneChange();
     ForEachService([&](WorldService& s) { s.OnFrameEnd(); });
     // Every stored value written in this frame is on disk before the next one starts.
     if (settings_) settings_->EndFrame();
+    if (profile && profile == profile_) profile->EndFrame();
 }
 
 StoredSettings& World::settings() {
@@ -408,9 +433,9 @@ void World::RunHookList(Hook h) {
 void World::RunPhysicsStep() {
     time_.inPhysicsStep = true;
     ++time_.physicsStepCount;
-    RunHookList(Hook::PhysicsStep);
+    Timed(FrameSection::Game, [&] { RunHookList(Hook::PhysicsStep); });
     ForEachService([&](WorldService& s) { s.OnPhysicsStep(time_.fixedDeltaTime); });
-    ResumeSteps(WaitKind::PhysicsStep);
+    Timed(FrameSection::Game, [&] { ResumeSteps(WaitKind::PhysicsStep); });
     time_.inPhysicsStep = false;
 }
 

@@ -18,6 +18,7 @@
 #include <spdlog/logger.h>
 
 #include "engine/core/component.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/object.h"
 #include "engine/core/step.h"
 #include "engine/core/type.h"
@@ -54,6 +55,15 @@ public:
     virtual void OnFrameEnd() {}          // after destruction (settings flush)
     virtual void OnObjectDestroyed(GameObject&) {}
     virtual void OnSceneChanged() {}
+    // The subsystem its time counts under in a frame profile.
+    virtual FrameSection profileSection() const { return FrameSection::Rest; }
+};
+
+// Told of every pose or layer write to a watched object (GameObject::SetWatched).
+class ChangeWatcher {
+public:
+    virtual ~ChangeWatcher() = default;
+    virtual void ObjectChanged(GameObject& changed) = 0;
 };
 
 // A scene's contents, loaded at once or in the background with held activation.
@@ -177,6 +187,15 @@ public:
     StoredSettings& settings();
     void SetSettings(std::unique_ptr<StoredSettings> s);
 
+    // --- a frame profile that times each part of every frame (null: none)
+    void SetProfile(FrameProfile* p) { profile_ = p; }
+
+    // --- the one watcher of watched objects' pose and layer writes (null: none)
+    void SetChangeWatcher(ChangeWatcher* w) { changeWatcher_ = w; }
+    void NoteChange(GameObject& o) {
+        if (changeWatcher_) changeWatcher_->ObjectChanged(o);
+    }
+
     // --- per-world single-instance slots
     template <class T>
     T* Instance() const;
@@ -254,6 +273,9 @@ private:
     HookList& List(Hook h) { return lists_[static_cast<std::size_t>(h)]; }
     template <class F>
     void ForEachService(F&& f);
+    // Runs f, its time filed under `s` when a profile is attached.
+    template <class F>
+    void Timed(FrameSection s, F&& f);
 
     Options options_;
     Time time_;
@@ -284,6 +306,9 @@ private:
 
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;
     std::unordered_map<std::type_index, Ref<Component>> instances_;
+    ChangeWatcher* changeWatcher_ = nullptr;
+    FrameProfile* profile_ = nullptr;
+    bool timing_ = false;
 
     std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>> loggers_;
     std::map<std::string, spdlog::level::level_enum, std::less<>> levels_;
@@ -304,6 +329,17 @@ T* InstanceOf() {
     World* w = World::Current();
     return w ? w->Instance<T>() : nullptr;
 }
+
+// A component class of which a world holds one (the game's managers), mixed in beside its
+// component base: `class Hud : public cf::Component, public cf::SingleInstance<Hud>`. The
+// world registers each one as it is created, before its OnCreate; a later one takes the
+// slot. `Instance()` reads the slot of the current world.
+template <class T>
+class SingleInstance {
+public:
+    using SingleInstanceOf = T;
+    static T* Instance() { return InstanceOf<T>(); }
+};
 
 }  // namespace cf
 

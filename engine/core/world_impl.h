@@ -115,6 +115,7 @@ ComponentType BuildType() {
     if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
         t.make = +[]() -> std::unique_ptr<Component> { return std::make_unique<C>(); };
     FillHooks<C>(t);
+    if constexpr (requires { typename C::SingleInstanceOf; }) t.instanceSlot = typeid(typename C::SingleInstanceOf);
     if constexpr (Describable<C>) {
         TypeBuilder<C> b(t);
         C::Describe(b);

@@ -12,6 +12,10 @@ namespace {
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// A new destination on the polygon the path ends in and this close to the old one keeps the
+// path: the polygon is convex, so the path still leads there.
+constexpr float kKeepPathWithin = 1.0f;
+
 }  // namespace
 
 Navigation* NavMeshAgent::nav() const { return world().FindService<Navigation>(); }
@@ -34,6 +38,21 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     for (float reach : {2.0f, 8.0f, 32.0f, 128.0f})
         if ((found = n.Nearest(target, glm::vec3(reach, reach * 2, reach), onMesh, ref))) break;
     if (!found) return false;
+    dtCrowdAgent* ag = n.crowd_->getEditableAgent(crowdIndex_);
+    if (hasTarget_ && ref == targetRef_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        ag->corridor.getPathCount() > 0 && ag->corridor.getLastPoly() == ref &&
+        glm::distance(onMesh, target_) <= kKeepPathWithin) {
+        if (onMesh != target_) {
+            ag->corridor.moveTargetPosition(&onMesh.x, n.query_, n.crowd_->getFilter(0));
+            const float* end = ag->corridor.getTarget();
+            ag->targetPos[0] = end[0];
+            ag->targetPos[1] = end[1];
+            ag->targetPos[2] = end[2];
+            target_ = glm::vec3(end[0], end[1], end[2]);
+        }
+        stopped_ = false;
+        return true;
+    }
     target_ = onMesh;
     targetRef_ = ref;
     hasTarget_ = true;

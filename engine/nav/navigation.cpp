@@ -214,7 +214,7 @@ bool Navigation::EnsureCrowd() {
     return true;
 }
 
-void Navigation::ApplyParams(NavMeshAgent& a, float maxSpeed) {
+void Navigation::ApplyParams(NavMeshAgent& a, float maxSpeed, bool steer) {
     if (!crowd_ || a.crowdIndex_ < 0) return;
     dtCrowdAgentParams p{};
     p.radius = a.radius_;
@@ -223,8 +223,11 @@ void Navigation::ApplyParams(NavMeshAgent& a, float maxSpeed) {
     p.maxSpeed = maxSpeed;
     p.collisionQueryRange = a.radius_ * 12;
     p.pathOptimizationRange = a.radius_ * 30;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // An agent that does not walk keeps its place among the others (they avoid it, and it
+    // is pushed out of their way) but plans no turns and samples no avoidance of its own.
+    p.updateFlags = steer ? DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION
+                          : 0;
     p.obstacleAvoidanceType = 0;
     p.separationWeight = 2;
     p.queryFilterType = 0;
@@ -333,7 +336,11 @@ void Navigation::OnFrameUpdate() {
         }
         float maxSpeed = a->stopped_ ? 0 : a->speed_;
         dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
-        if (!a->stopped_ && a->hasTarget_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        if (a->stopped_ || !a->hasTarget_ || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            ApplyParams(*a, maxSpeed, false);
+            continue;
+        }
+        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
             // Brakes so as to come to rest at the stopping distance. The few corners the
             // crowd keeps tell how far is left when the end is among them, and that it is
             // too far to brake yet otherwise; only near the end is the path measured.
@@ -351,11 +358,11 @@ void Navigation::OnFrameUpdate() {
             }
             const float left = (endInSight ? ahead : Remaining(*a)) - a->stoppingDistance_;
             if (left <= kArrived) {
-                maxSpeed = 0;
                 std::fill(std::begin(ag->vel), std::end(ag->vel), 0.0f);
-            } else {
-                maxSpeed = std::min(maxSpeed, std::sqrt(2 * a->acceleration_ * left));
+                ApplyParams(*a, 0, false);
+                continue;
             }
+            maxSpeed = std::min(maxSpeed, std::sqrt(2 * a->acceleration_ * left));
         }
         ApplyParams(*a, maxSpeed);
     }
@@ -366,7 +373,8 @@ void Navigation::OnFrameUpdate() {
         Transform& t = a->transform();
         const glm::vec3 at = V(ag->npos);
         const bool turnedByGame = a->wrote_ && std::fabs(glm::dot(t.rotation(), a->wroteRotation_)) < 0.99999f;
-        t.SetPosition(at);
+        // An agent standing still writes nothing: what watches its object sees no move.
+        if (!a->wrote_ || at != a->wrotePosition_) t.SetPosition(at);
         const glm::vec3 v(ag->vel[0], 0, ag->vel[2]);
         if (!turnedByGame && dt > 0 && glm::length(v) > 0.05f) {
             const float want = glm::degrees(std::atan2(v.x, v.z));

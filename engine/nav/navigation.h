@@ -45,6 +45,7 @@ public:
     std::size_t agentCount() const { return agents_.size(); }
 
     void OnFrameUpdate() override;
+    FrameSection profileSection() const override { return FrameSection::Navigation; }
     void OnSceneChanged() override;
 
 private:
@@ -53,7 +54,7 @@ private:
     void Remove(NavMeshAgent& a);
     bool Place(NavMeshAgent& a, const glm::vec3& at);
     void Unplace(NavMeshAgent& a);
-    void ApplyParams(NavMeshAgent& a, float maxSpeed);
+    void ApplyParams(NavMeshAgent& a, float maxSpeed, bool steer = true);
     bool Nearest(const glm::vec3& point, const glm::vec3& halfExtents, glm::vec3& out, std::uint32_t& ref) const;
     float Remaining(const NavMeshAgent& a) const;
     void DropMesh();

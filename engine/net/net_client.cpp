@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "engine/net/call_gate.h"
+#include "engine/process/process_log.h"
 
 namespace cf {
 
@@ -66,7 +67,7 @@ struct NetClient::Transport {
     }
 };
 
-NetClient::NetClient() = default;
+NetClient::NetClient() : log_(ProcessLogger("net").get()) {}
 
 NetClient::~NetClient() {
     if (transport_ && transport_->peer) {
@@ -76,6 +77,8 @@ NetClient::~NetClient() {
 }
 
 void NetClient::SetCallPolicy(const rooms::CallPolicy* policy) { policy_ = policy; }
+
+void NetClient::SetLogger(spdlog::logger* log) { log_ = log ? log : ProcessLogger("net").get(); }
 
 uint32_t NetClient::ClockMs() const {
     if (!transport_) return 0;
@@ -93,7 +96,7 @@ bool NetClient::Connect(const NetSettings& settings) {
                       .app_version = settings.app_version,
                       .player_name = settings.player_name};
     if (!wire::Encode(hello, scratch_, check)) {
-        spdlog::error("net: cannot connect: {}", check.Message());
+        log_->error("cannot connect: {}", check.Message());
         return false;
     }
     auto transport = std::make_unique<Transport>();
@@ -102,7 +105,7 @@ bool NetClient::Connect(const NetSettings& settings) {
     transport->host->maximumPacketSize = rooms::kMaxMessageBytes;
     ENetAddress address{};
     if (enet_address_set_host(&address, settings.address.c_str()) != 0) {
-        spdlog::error("net: cannot resolve {}", settings.address);
+        log_->error("cannot resolve {}", settings.address);
         return false;
     }
     address.port = settings.port;
@@ -139,7 +142,7 @@ bool NetClient::SendMessage(const M& message, bool reliable, std::string* error)
     wire::Error e;
     if (!wire::Encode(message, scratch_, e)) {
         if (error) *error = e.Message();
-        spdlog::warn("net: not sent: {}", e.Message());
+        log_->warn("not sent: {}", e.Message());
         return false;
     }
     ENetPacket* packet = enet_packet_create(scratch_.data(), scratch_.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
@@ -407,7 +410,7 @@ void NetClient::OnReceive(std::span<const uint8_t> bytes) {
     wire::Error error;
     if (!wire::Decode(bytes, message, error)) {
         // A server that sends what the table forbids is not one to stay connected to.
-        spdlog::error("net: malformed packet from the server: {}", error.Message());
+        log_->error("malformed packet from the server: {}", error.Message());
         enet_peer_disconnect(transport_->peer, 0);
         return;
     }
@@ -575,23 +578,23 @@ void NetClient::DispatchMessage(wire::ToClient& message) {
                 Raise(callbacks.object_destroyed, m.view_id, m.sender);
             } else if constexpr (std::is_same_v<M, wire::CallRelayed>) {
                 if (!InRoom()) return;
-                int overload = -1;
+                const rooms::Overload* row = nullptr;
                 if (policy_) {
                     rooms::CallVerdict verdict = CheckIncomingCall(*policy_, *this, m);
                     if (!verdict) {
                         std::string key = std::to_string(m.sender) + "|" + m.method + "|" +
                                           std::string(rooms::CallDropName(verdict.drop));
                         if (logged_drops_.size() < kMaxLoggedDrops && logged_drops_.insert(key).second) {
-                            spdlog::warn("net: dropped {} from actor {}: {}: {}", m.method, m.sender,
+                            log_->warn("dropped {} from actor {}: {}: {}", m.method, m.sender,
                                          rooms::CallDropName(verdict.drop), verdict.detail);
                         }
                         return;
                     }
-                    overload = verdict.overload;
+                    row = verdict.row;
                 }
-                Raise(callbacks.call, m, overload);
+                Raise(callbacks.call, m, row);
             } else if constexpr (std::is_same_v<M, wire::MessageRefused>) {
-                spdlog::warn("net: the server refused a message of kind {}{}: {}", m.kind,
+                log_->warn("the server refused a message of kind {}{}: {}", m.kind,
                              m.view_id ? " on view " + std::to_string(m.view_id) : std::string(), rooms::ReasonName(m.reason));
                 if (m.kind != static_cast<uint8_t>(wire::MessageKind::CreateObject) || !InRoom()) return;
                 const NetView* v = FindView(m.view_id);

@@ -23,6 +23,10 @@
 #include "protocol/rooms/call_policy.h"
 #include "protocol/rooms/messages.h"
 
+namespace spdlog {
+class logger;
+}
+
 namespace cf {
 
 using rooms::Reason;
@@ -99,7 +103,9 @@ struct NetCallbacks {
     // is reached): the object is no longer the room's, and its view ids are free again.
     std::function<void(int32_t view_id, Reason)> creation_refused;
     // overload: the index among the receiver's overloads when a call policy is set, else -1.
-    std::function<void(const NetCall&, int overload)> call;
+    // An incoming call that passed the call policy, with the receiver row it matched (null
+    // when the client runs without a policy). Refused calls never get here.
+    std::function<void(const NetCall&, const rooms::Overload* row)> call;
     std::function<void(const NetStateEntry&)> state;
 };
 
@@ -123,6 +129,9 @@ public:
     // Borrowed; when set, every received call is checked against it before `call` runs,
     // and views learn their receiver class from it.
     void SetCallPolicy(const rooms::CallPolicy* policy);
+    // Borrowed; where the client logs. A world's network passes its own logger; a client on
+    // its own logs through the process's "net" logger.
+    void SetLogger(spdlog::logger* log);
 
     // ---- connection -------------------------------------------------------------------
     bool Connect(const NetSettings& settings);
@@ -219,6 +228,7 @@ private:
     struct Transport;
     std::unique_ptr<Transport> transport_;
     const rooms::CallPolicy* policy_ = nullptr;
+    spdlog::logger* log_ = nullptr;
     NetSettings settings_;
     NetState state_ = NetState::Disconnected;
     bool welcomed_ = false;

@@ -2,7 +2,6 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/content.h"
-#include "engine/net/call_gate.h"
 
 namespace cf {
 
@@ -122,6 +121,7 @@ bool NetworkView::IsMine() const {
 // ---------------------------------------------------------------- Network
 
 Network::Network(World& world) : world_(world) {
+    client_.SetLogger(&world_.Log("net"));
     auto& cb = client_.callbacks;
     cb.connected = [this] {
         world_.Log("network").info("connected");
@@ -170,7 +170,7 @@ Network::Network(World& world) : world_(world) {
     cb.object_destroyed = [this](std::int32_t view, std::int32_t) {
         if (NetworkView* v = FindView(view)) world_.Destroy(v->gameObject().root() ? *v->gameObject().root() : v->gameObject());
     };
-    cb.call = [this](const NetCall& call, int) { OnCall(call); };
+    cb.call = [this](const NetCall& call, const rooms::Overload* row) { OnCall(call, row); };
     cb.state = [this](const NetStateEntry& e) { OnState(e); };
 }
 
@@ -295,26 +295,50 @@ void Network::Call(NetworkView& view, std::string_view method, rooms::TargetGrou
 void Network::Drop(std::int32_t sender, std::string_view method, std::string_view why) {
     ++droppedCalls_;
     if (dropLogged_.emplace(sender, std::string(method)).second)
-        world_.Log("network").debug("call {} from player {} dropped: {}", method, sender, why);
+        world_.Log("network").warn("call {} from player {} not run: {}", method, sender, why);
 }
 
-void Network::OnCall(const NetCall& call) {
+namespace {
+
+// The component of `object` whose class, or one of its declared bases, is `name`.
+Component* ComponentOfClass(GameObject& object, std::string_view name) {
+    for (const auto& c : object.components()) {
+        if (c->isDestroying()) continue;
+        for (const ComponentType* t = &c->type(); t; t = t->base) {
+            if (t->name == name) return c.get();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Network::OnCall(const NetCall& call, const rooms::Overload* row) {
+    // The client has checked the call against the policy; what is left is finding the one
+    // method its row names. A call without a row is one this world has no table for.
+    if (!row) {
+        Drop(call.sender, call.method, "no receiver table");
+        return;
+    }
     NetworkView* v = FindView(call.view_id);
     if (!v) {
         Drop(call.sender, call.method, "no such view here");
         return;
     }
-    if (policy_) {
-        auto verdict = CheckIncomingCall(*policy_, client_, call);
-        if (!verdict) {
-            Drop(call.sender, call.method, verdict.detail.empty() ? rooms::CallDropName(verdict.drop) : verdict.detail);
-            return;
-        }
+    Component* target = ComponentOfClass(v->gameObject(), row->component);
+    if (!target) {
+        Drop(call.sender, call.method, "no " + row->component + " on " + v->gameObject().path());
+        return;
     }
     std::vector<Value> args;
     args.reserve(call.args.size());
     for (const auto& a : call.args) args.push_back(FromWire(a));
-    if (v->gameObject().SendMessage(call.method, args) == 0) Drop(call.sender, call.method, "no receiver");
+    const MethodEntry* method = target->type().FindMethod(call.method, args);
+    if (!method) {
+        Drop(call.sender, call.method, row->component + " registers no such method");
+        return;
+    }
+    world_.Guard(target, call.method, [&] { method->invoke(*target, args); });
 }
 
 void Network::OnState(const NetStateEntry& e) {

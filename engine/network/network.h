@@ -113,6 +113,7 @@ public:
     std::size_t droppedCalls() const { return droppedCalls_; }
 
     void OnFrameBegin() override;
+    FrameSection profileSection() const override { return FrameSection::Network; }
     void OnAfterFrame() override;
     void OnObjectDestroyed(GameObject& obj) override;
 
@@ -121,7 +122,7 @@ private:
     void Register(NetworkView& v);
     void Unregister(NetworkView& v);
     void OnCreated(const NetCreation& c);
-    void OnCall(const NetCall& call);
+    void OnCall(const NetCall& call, const rooms::Overload* row);
     void OnState(const NetStateEntry& e);
     void Drop(std::int32_t sender, std::string_view method, std::string_view why);
     void AssignViews(GameObject& root, const std::vector<std::int32_t>& ids, std::int32_t owner);

@@ -293,6 +293,7 @@ std::uint8_t PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec
 
     placeAt(at);
     impl_->world->updateSingleAabb(&object);
+    impl_->Wake(e);
     Transform& t = cc.transform();
     const glm::vec3 offset = t.rotation() * (cc.center() * t.lossyScale());
     t.SetPosition(at - offset);

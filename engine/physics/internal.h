@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -38,6 +39,10 @@ struct Entry {
     bool trigger = false;
     int layer = 0;
     bool inWorld = false;
+    // Without a simulated body an entry sleeps (no bounding-box update, no narrow phase
+    // against other sleepers) except in the step after it was placed or moved.
+    std::uint64_t awakeUntil = 0;  // the last step it is awake in
+    bool listedAwake = false;
 };
 
 // A collider placed in the world: standalone (its own entry) or a child of a body.
@@ -57,6 +62,8 @@ struct Part {
     int child = -1;
     glm::vec3 builtScale{1.0f};
     std::uint64_t seenVersion = 0;
+    std::uint64_t placed = 0;  // placement order: the dirty ones are synced in it
+    bool dirty = false;        // its object had a pose or layer write since the last sync
     bool nanReported = false;
     bool valid = true;  // false when the shape could not be built (bad mesh, no terrain data)
 };
@@ -68,6 +75,8 @@ struct Body {
     std::unique_ptr<btSphereShape> placeholder;  // the shape of a body with no colliders
     std::vector<Part*> parts;
     std::uint64_t seenVersion = 0;
+    std::uint64_t placed = 0;
+    bool dirty = false;
     bool nanReported = false;
     // Velocities going into the last step: what a contact that began in it is told.
     glm::vec3 velocityBefore{0.0f};
@@ -122,6 +131,7 @@ namespace cf {
 struct PhysicsWorld::Impl {
     struct Dispatcher;
     struct PairFilter;
+    struct DynamicsWorld;
 
     explicit Impl(PhysicsWorld& owner);
     ~Impl();
@@ -137,6 +147,31 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics_detail::Part>> parts;   // every placed collider
     std::vector<std::unique_ptr<physics_detail::Body>> bodies;  // every placed body
     std::uint64_t nextSerial = 1;
+    std::uint64_t nextPlaced = 1;
+
+    // What lives on each watched object, and what changed since the last sync: a step
+    // visits only the parts and bodies whose objects were written to.
+    struct Watched {
+        std::vector<physics_detail::Part*> parts;
+        physics_detail::Body* body = nullptr;
+    };
+    std::unordered_map<const GameObject*, Watched> watched;
+    std::vector<physics_detail::Part*> dirtyParts;
+    std::vector<physics_detail::Body*> dirtyBodies;
+    void Watch(physics_detail::Part& p);
+    void Unwatch(physics_detail::Part& p);
+    void Watch(physics_detail::Body& b);
+    void Unwatch(physics_detail::Body& b);
+    void MarkDirty(const GameObject& o);
+
+    // Entries without a simulated body that are awake in the coming step; the others
+    // sleep. Simulated bodies fall asleep and wake as Bullet decides.
+    std::vector<physics_detail::Entry*> awake;
+    std::uint64_t stepSerial = 1;  // the step to come, counted from 1
+    bool alwaysAwake = false;
+    void Wake(physics_detail::Entry& e);
+    void Sleep(physics_detail::Entry& e);
+    void SleepThoseAtRest();  // at the start of a step, after the sync
 
     // Pairs touching at the end of the last step, keyed by the colliders' serials.
     struct PairKey {

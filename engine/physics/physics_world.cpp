@@ -23,12 +23,6 @@ namespace {
 constexpr float kContactSlop = 0.01f;
 constexpr float kTriggerSlop = 0.0f;
 
-bool ScaleChanged(const glm::vec3& a, const glm::vec3& b) {
-    const glm::vec3 d = glm::abs(a - b);
-    return d.x > 1e-6f * std::max(1.0f, std::fabs(a.x)) || d.y > 1e-6f * std::max(1.0f, std::fabs(a.y)) ||
-           d.z > 1e-6f * std::max(1.0f, std::fabs(a.z));
-}
-
 bool Deliverable(const GameObject& o) { return o.activeInHierarchy() && !o.pendingDestroy(); }
 
 }  // namespace
@@ -57,23 +51,43 @@ struct PhysicsWorld::Impl::PairFilter final : btOverlapFilterCallback {
     const Impl& impl;
 };
 
-// Every pair the filter let through is worth its narrow phase: resting or moved volumes
-// without bodies must still see what enters them.
+// A pair the filter let through gets its narrow phase unless both sides sleep: then
+// nothing between them changed, and the contact points of the last look still stand.
 struct PhysicsWorld::Impl::Dispatcher final : btCollisionDispatcher {
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject*, const btCollisionObject*) override { return true; }
+    Dispatcher(btCollisionConfiguration* config, const Impl& i) : btCollisionDispatcher(config), impl(i) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (impl.alwaysAwake || a->isActive() || b->isActive()) return true;
+        const Entry* ea = EntryOf(a);
+        const Entry* eb = EntryOf(b);
+        return (ea && ea->awakeUntil >= impl.stepSerial) || (eb && eb->awakeUntil >= impl.stepSerial);
+    }
+    const Impl& impl;
+};
+
+// Bounds of entries without a simulated body are updated where they move (one broad-phase
+// update per move); a step updates only the awake simulated bodies.
+struct PhysicsWorld::Impl::DynamicsWorld final : btDiscreteDynamicsWorld {
+    DynamicsWorld(const Impl& i, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                  btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), impl(i) {}
+    void updateAabbs() override {
+        if (impl.alwaysAwake) return btDiscreteDynamicsWorld::updateAabbs();
+        for (const auto& body : impl.bodies) {
+            const Entry& e = body->entry;
+            if (e.inWorld && e.motion == Motion::Dynamic && e.object->isActive()) updateSingleAabb(e.object.get());
+        }
+    }
+    const Impl& impl;
 };
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<Dispatcher>(config.get());
+    dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<DynamicsWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<PairFilter>(*this);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-    // Resting and moved colliders get their bounds updated when they move; only awake
-    // bodies need it every step.
     world->setForceUpdateAllAabbs(false);
 }
 
@@ -115,9 +129,15 @@ void PhysicsWorld::Impl::AddEntry(Entry& e) {
     e.inWorld = true;
     if (e.body) world->addRigidBody(e.body->rigid(), 1, -1);
     else world->addCollisionObject(e.object.get(), 1, -1);
+    // Awake for its first step, so that it finds what it touches, sleepers included.
+    Wake(e);
 }
 
 void PhysicsWorld::Impl::RemoveEntry(Entry& e) {
+    if (e.listedAwake) {
+        e.listedAwake = false;
+        awake.erase(std::remove(awake.begin(), awake.end(), &e), awake.end());
+    }
     if (!e.inWorld) return;
     if (e.body) world->removeRigidBody(e.body->rigid());
     else world->removeCollisionObject(e.object.get());
@@ -128,6 +148,8 @@ void PhysicsWorld::Impl::Refresh(Entry& e) {
     if (!e.inWorld || !e.object->getBroadphaseHandle()) return;
     world->updateSingleAabb(e.object.get());
     world->refreshBroadphaseProxy(e.object.get());
+    // Its pairs were dropped and found again: they need a narrow phase, sleepers or not.
+    Wake(e);
 }
 
 void PhysicsWorld::Impl::ReportNan(bool& reported, const GameObject& obj, std::string_view what) {
@@ -170,7 +192,6 @@ void PhysicsWorld::Impl::PlaceStandalone(Part& p) {
     if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (e.motion == Motion::Character) flags |= btCollisionObject::CF_CHARACTER_OBJECT;
     co.setCollisionFlags(flags);
-    if (e.motion != Motion::Resting) co.setActivationState(DISABLE_DEACTIVATION);
     btTransform pose;
     if (!ColliderPose(c, pose)) {
         ReportNan(p.nanReported, c.gameObject(), "the position");
@@ -226,6 +247,7 @@ void PhysicsWorld::Place(Collider& c) {
     Part& p = *owned;
     p.collider = &c;
     if (!c.serial_) c.serial_ = impl_->nextSerial++;
+    p.placed = impl_->nextPlaced++;
     if (c.shape() == ColliderShape::Terrain) {
         auto& tc = static_cast<TerrainCollider&>(c);
         if (!tc.heights_ && !tc.source_.empty()) tc.heights_ = LoadHeights(tc.source_);
@@ -239,6 +261,7 @@ void PhysicsWorld::Place(Collider& c) {
         world_.Log("physics").warn("{}: the {} collides with nothing: {}", c.gameObject().path(), c.type().name, why);
     c.part_ = &p;
     impl_->parts.push_back(std::move(owned));
+    impl_->Watch(p);
     impl_->Attach(p);
 }
 
@@ -246,6 +269,7 @@ void PhysicsWorld::Remove(Collider& c, bool silent) {
     Part* p = c.part_;
     if (!p) return;
     impl_->Detach(*p);
+    impl_->Unwatch(*p);
     c.part_ = nullptr;
     auto& parts = impl_->parts;
     // The part goes after the notifications: a handler may still query the world.
@@ -305,7 +329,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(Body& b) {
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
-        body.forceActivationState(DISABLE_DEACTIVATION);
+        if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
         b.entry.motion = Motion::Kinematic;
     } else {
         body.setCollisionFlags(flags);
@@ -333,6 +357,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(Body& b) {
     body.updateInertiaTensor();
     if (wasIn) AddEntry(b.entry);
     body.activate(true);
+    Wake(b.entry);
 }
 
 void PhysicsWorld::Impl::RebuildCompound(Body& b) {
@@ -380,8 +405,10 @@ void PhysicsWorld::PlaceBody(Rigidbody& rb) {
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     b.seenVersion = rb.transform().version();
+    b.placed = impl_->nextPlaced++;
     rb.body_ = &b;
     impl_->bodies.push_back(std::move(owned));
+    impl_->Watch(b);
     impl_->ApplyBodySettings(b);
     body.setLinearVelocity(ToBt(rb.velocity_) * body.getLinearFactor());
     body.setAngularVelocity(ToBt(rb.angularVelocity_) * body.getAngularFactor());
@@ -405,6 +432,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.velocity_ = ToGlm(b->rigid()->getLinearVelocity());
     rb.angularVelocity_ = ToGlm(b->rigid()->getAngularVelocity());
     impl_->RemoveEntry(b->entry);
+    impl_->Unwatch(*b);
     rb.body_ = nullptr;
     std::vector<Part*> parts = b->parts;
     b->parts.clear();
@@ -429,144 +457,6 @@ void PhysicsWorld::BodyVelocityChanged(Rigidbody& rb) {
     body.setLinearVelocity(ToBt(rb.velocity_) * body.getLinearFactor());
     body.setAngularVelocity(ToBt(rb.angularVelocity_) * body.getAngularFactor());
     body.activate(true);
-}
-
-// ---------------------------------------------------------------- transforms
-
-void PhysicsWorld::Impl::SyncPart(Part& p) {
-    if (p.body) return;  // a body's part follows its body
-    Collider& c = *p.collider;
-    const Transform& t = c.transform();
-    if (!p.valid) {
-        // Without a usable shape (scaled to nothing): a new scale may give it one.
-        if (t.version() == p.seenVersion) return;
-        p.seenVersion = t.version();
-        std::string why;
-        if (!BuildShape(p, AbsScale(t), why)) return;
-        p.valid = true;
-        if (p.entry) p.entry->object->setCollisionShape(p.shape.get());
-        Attach(p);
-        return;
-    }
-    if (!p.entry || !p.entry->inWorld) return;
-    Entry& e = *p.entry;
-    bool refresh = false;
-    const int layer = c.gameObject().layer();
-    if (layer != e.layer) {
-        e.layer = layer;
-        refresh = true;
-    }
-    if (t.version() != p.seenVersion) {
-        p.seenVersion = t.version();
-        // A new parent may have put the collider under a body.
-        if (c.shape() != ColliderShape::Character && c.shape() != ColliderShape::Terrain && !c.isTrigger() &&
-            OwningBody(c)) {
-            Detach(p);
-            Attach(p);
-            return;
-        }
-        const glm::vec3 scale = AbsScale(t);
-        if (ScaleChanged(scale, p.builtScale)) {
-            std::string why;
-            p.valid = BuildShape(p, scale, why);
-            if (!p.valid) {
-                // Its pairs end with the next step's comparison, which tells both parties.
-                RemoveEntry(e);
-                return;
-            }
-            e.object->setCollisionShape(p.shape.get());
-            refresh = true;
-        }
-        btTransform pose;
-        if (!ColliderPose(c, pose)) {
-            ReportNan(p.nanReported, c.gameObject(), "the position");
-        } else {
-            e.object->setWorldTransform(pose);
-            world->updateSingleAabb(e.object.get());
-        }
-        if (e.motion == Motion::Resting) {
-            e.motion = Motion::Moved;
-            e.object->setCollisionFlags((e.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                        btCollisionObject::CF_KINEMATIC_OBJECT);
-            e.object->setActivationState(DISABLE_DEACTIVATION);
-            refresh = true;
-        }
-    }
-    if (refresh) Refresh(e);
-}
-
-void PhysicsWorld::Impl::SyncBody(Body& b) {
-    Rigidbody& rb = *b.rb;
-    btRigidBody& body = *b.rigid();
-    const int layer = rb.gameObject().layer();
-    if (layer != b.entry.layer) {
-        b.entry.layer = layer;
-        Refresh(b.entry);
-    }
-    const Transform& t = rb.transform();
-    if (t.version() != b.seenVersion) {
-        b.seenVersion = t.version();
-        const glm::vec3 pos = t.position();
-        const glm::quat rot = t.rotation();
-        if (!Finite(pos) || !Finite(rot)) {
-            ReportNan(rb.nanReported_, rb.gameObject(), "the position");
-        } else {
-            const btTransform pose(ToBt(rot), ToBt(pos));
-            body.setWorldTransform(pose);
-            // A kinematic body keeps its old interpolation pose, from which Bullet
-            // derives the velocity that pushes what it meets.
-            if (!rb.isKinematic()) body.setInterpolationWorldTransform(pose);
-            body.activate(true);
-            world->updateSingleAabb(&body);
-        }
-    }
-    bool rebuild = false;
-    for (Part* p : std::vector<Part*>(b.parts)) {
-        const Transform& pt = p->collider->transform();
-        if (pt.version() == p->seenVersion) continue;
-        p->seenVersion = pt.version();
-        if (OwningBody(*p->collider) != &rb) {
-            Detach(*p);
-            Attach(*p);
-            continue;
-        }
-        const glm::vec3 scale = AbsScale(pt);
-        if (ScaleChanged(scale, p->builtScale)) {
-            std::string why;
-            if (!BuildShape(*p, scale, why)) {
-                // Standalone and shapeless now: it comes back when it has a size again.
-                p->valid = false;
-                Detach(*p);
-                continue;
-            }
-            rebuild = true;
-        } else {
-            btTransform pose;
-            if (ColliderPose(*p->collider, pose) && p->child >= 0)
-                b.compound->updateChildTransform(p->child, body.getWorldTransform().inverseTimes(pose), true);
-        }
-    }
-    if (rebuild) RebuildCompound(b);
-}
-
-void PhysicsWorld::SyncTransforms() {
-    for (auto& b : impl_->bodies) impl_->SyncBody(*b);
-    for (std::size_t i = 0; i < impl_->parts.size(); ++i) impl_->SyncPart(*impl_->parts[i]);
-}
-
-void PhysicsWorld::Impl::WriteBack(Body& b) {
-    Rigidbody& rb = *b.rb;
-    btRigidBody& body = *b.rigid();
-    if (b.entry.motion != Motion::Dynamic || !body.isActive()) return;
-    const btTransform& pose = body.getWorldTransform();
-    const glm::vec3 pos = ToGlm(pose.getOrigin());
-    const glm::quat rot = ToGlm(pose.getRotation());
-    if (!Finite(pos) || !Finite(rot)) return;
-    Transform& t = rb.transform();
-    t.SetPosition(pos);
-    t.SetRotation(rot);
-    b.seenVersion = t.version();
-    for (Part* p : b.parts) p->seenVersion = p->collider->transform().version();
 }
 
 void PhysicsWorld::Impl::ApplyPending(Body& b, float dt) {
@@ -596,8 +486,11 @@ void PhysicsWorld::Impl::ApplyPending(Body& b, float dt) {
 void PhysicsWorld::OnPhysicsStep(float dt) {
     if (!(dt > 0)) return;
     SyncTransforms();
+    impl_->SleepThoseAtRest();
     for (auto& b : impl_->bodies) impl_->ApplyPending(*b, dt);
     impl_->world->stepSimulation(dt, 0);
+    // From here on a move (a write-back, a handler's teleport) is one for the next step.
+    ++impl_->stepSerial;
     for (auto& b : impl_->bodies) impl_->WriteBack(*b);
     impl_->GatherEvents();
 }
@@ -776,9 +669,11 @@ void PhysicsWorld::Impl::ForgetPairs(const Collider& c, bool notify) {
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(*this)) {
     defaultMask_ = DefaultRaycastLayers(world.content());
     impl_->world->setGravity(ToBt(gravity_));
+    world.SetChangeWatcher(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    world_.SetChangeWatcher(nullptr);
     // Components outlive the service when the world is torn down; they must not reach
     // back into it.
     for (auto& p : impl_->parts) p->collider->part_ = nullptr;

@@ -35,7 +35,7 @@ struct StaticTriangles {
     std::vector<int> indices;
 };
 
-class PhysicsWorld : public WorldService {
+class PhysicsWorld : public WorldService, private ChangeWatcher {
 public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
@@ -83,11 +83,18 @@ public:
     // as world-space triangles, for the navigation baker. Curved shapes are tessellated.
     StaticTriangles CollectStaticGeometry() const;
 
+    // Every collider and body awake and every transform looked at in every step, as if
+    // nothing ever slept: the same world stepped the slow way, to compare against.
+    void SetAlwaysAwake(bool on);
+    bool alwaysAwake() const;
+
     // Counts for tests and benchmarks.
     std::size_t colliderCount() const;
     std::size_t bodyCount() const;
 
     void OnPhysicsStep(float dt) override;
+    FrameSection profileSection() const override { return FrameSection::Physics; }
+    void ObjectChanged(GameObject& changed) override;
 
     struct Impl;  // the Bullet state, private to the module (engine/physics/internal.h)
 

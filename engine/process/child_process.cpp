@@ -1,5 +1,7 @@
 #include "engine/process/child_process.h"
 
+#include "engine/process/process_log.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -102,6 +104,11 @@ void ChildProcess::Release() {
     if (stdout_fd_ >= 0) ::close(stdout_fd_);
     pid_ = -1;
     stdout_fd_ = -1;
+}
+
+std::optional<std::uint16_t> ChildProcess::ReadReadyPort(std::chrono::milliseconds timeout) {
+    auto line = ReadLine(timeout);
+    return line ? ReadyPort(*line) : std::nullopt;
 }
 
 std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds timeout) {

@@ -3,7 +3,7 @@
 // wait for it to open a port, stop it. Every wait is bounded by the caller's time-out.
 //
 //   auto child = cf::ChildProcess::Start("/path/to/server", {"--port", "0"});
-//   auto line = child.ReadLine(std::chrono::seconds(5));      // "port 41234", or nothing on time-out
+//   auto port = child.ReadReadyPort(std::chrono::seconds(5)); // from "listening on 127.0.0.1:41234"
 //   cf::WaitForTcpPort(41234, std::chrono::seconds(5));
 //   child.Terminate();                                        // SIGTERM
 //   auto status = child.Wait(std::chrono::seconds(5));        // exit code or signal, or nothing
@@ -40,6 +40,9 @@ public:
     pid_t pid() const { return pid_; }
     // The next stdout line without its newline; nothing on time-out or once stdout closed.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
+    // The port of the service's first line, its ready line (see ReadyLine); nothing when the
+    // line is something else or does not come in time.
+    std::optional<std::uint16_t> ReadReadyPort(std::chrono::milliseconds timeout);
     void Terminate();  // SIGTERM
     void Kill();       // SIGKILL
     // The exit status once the process ended within `timeout`; nothing if it still runs.

@@ -90,6 +90,7 @@ public:
     std::size_t ActiveOn(const void* target) const;
 
     void OnFrameUpdate() override;
+    FrameSection profileSection() const override { return FrameSection::Animation; }
 
     void Finish(detail::TweenBase& t, bool complete);
 

@@ -59,6 +59,7 @@ public:
     bool HasFont(std::string_view name);
 
     void OnFrameBegin() override;
+    FrameSection profileSection() const override { return FrameSection::Interface; }
     void OnAfterFrame() override;
 
     void AddCanvas(Canvas& c);

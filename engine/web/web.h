@@ -104,6 +104,7 @@ public:
     std::size_t pending() const;
 
     void OnFrameBegin() override;
+    FrameSection profileSection() const override { return FrameSection::Network; }
 
 private:
     struct Job {

@@ -8,25 +8,21 @@
 namespace game {
 
 // The quality switch between the in-plane setting and the on-ground setting.
-class LODManager : public cf::Component {
+class LODManager : public cf::Component, public cf::SingleInstance<LODManager> {
 public:
-    static LODManager* Instance() { return cf::InstanceOf<LODManager>(); }
 
     bool LodState = true;  // true: the on-ground setting
 
-    void OnCreate() { world().SetInstance(this); }
     void OpenLOD() { LodState = true; }
     void CloseLOD() { LodState = false; }
     static void Describe(cf::TypeBuilder<LODManager>& t) { CF_FIELD(t, LodState); }
 };
 
-class TerrainManager : public cf::Component {
+class TerrainManager : public cf::Component, public cf::SingleInstance<TerrainManager> {
 public:
-    static TerrainManager* Instance() { return cf::InstanceOf<TerrainManager>(); }
 
     float seaLevelAltitude = 27;
 
-    void OnCreate() { world().SetInstance(this); }
     static void Describe(cf::TypeBuilder<TerrainManager>& t) { CF_FIELD(t, seaLevelAltitude); }
 };
 

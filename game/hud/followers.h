@@ -9,32 +9,26 @@
 namespace game {
 
 // The fog of the minimap, following the local player from above.
-class WuXiaoControl : public cf::Component {
+class WuXiaoControl : public cf::Component, public cf::SingleInstance<WuXiaoControl> {
 public:
-    static WuXiaoControl* Instance() { return cf::InstanceOf<WuXiaoControl>(); }
     cf::Ref<cf::GameObject> targetMove;
     float highOffset = 0;
-    void OnCreate() { world().SetInstance(this); }
     static void Describe(cf::TypeBuilder<WuXiaoControl>& t) { CF_FIELD(t, highOffset); }
 };
 
-class MiniMapCamera : public cf::Component {
+class MiniMapCamera : public cf::Component, public cf::SingleInstance<MiniMapCamera> {
 public:
-    static MiniMapCamera* Instance() { return cf::InstanceOf<MiniMapCamera>(); }
     cf::Ref<cf::GameObject> target;
     bool isBigMap = false;
-    void OnCreate() { world().SetInstance(this); }
 };
 
 // The line from the player to the safe zone on the minimap.
-class MapLine : public cf::Component {
+class MapLine : public cf::Component, public cf::SingleInstance<MapLine> {
 public:
-    static MapLine* Instance() { return cf::InstanceOf<MapLine>(); }
     glm::vec3 from{0};
     glm::vec3 to{0};
     float lineScale = 0;   // the line's width
     float lineLength = 0;  // 1: exactly from start to end
-    void OnCreate() { world().SetInstance(this); }
     void SetLine(const glm::vec3& startPos, const glm::vec3& endPos, float LineScale, float LineLength) {
         from = startPos;
         to = endPos;

@@ -11,9 +11,8 @@
 
 namespace game {
 
-class MatchHudPanel : public cf::Component {
+class MatchHudPanel : public cf::Component, public cf::SingleInstance<MatchHudPanel> {
 public:
-    static MatchHudPanel* Instance() { return cf::InstanceOf<MatchHudPanel>(); }
 
     // Movement buttons: images whose object also carries the button.
     cf::Ref<cf::Image> AutoMovesBtn;
@@ -27,7 +26,6 @@ public:
     cf::Ref<cf::Text> aliveText;
     cf::Ref<cf::Slider> playerHpSlider;
 
-    void OnCreate() { world().SetInstance(this); }
 
     void SetplayerPanelOn() { Show(playerPanel); }
     void SetplayerPanelOff() { Hide(playerPanel); }

@@ -73,7 +73,6 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
 // ---------------------------------------------------------------- online
 
 void OnlineControlSyem::OnCreate() {
-    world().SetInstance(this);
     view_ = GetComponent<NetworkView>();
     isLeave = isFly = false;
 }
@@ -175,7 +174,6 @@ void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
 // ---------------------------------------------------------------- offline
 
 void OfflineMatchController::OnCreate() {
-    world().SetInstance(this);
     isLeave = isFly = false;
 }
 

@@ -65,9 +65,8 @@ protected:
     void FirstRun(std::string_view matchScene, const std::function<void(const glm::vec3&)>& createPlayer);
 };
 
-class OnlineControlSyem : public MatchController {
+class OnlineControlSyem : public MatchController, public cf::SingleInstance<OnlineControlSyem> {
 public:
-    static OnlineControlSyem* Instance() { return cf::InstanceOf<OnlineControlSyem>(); }
 
     cf::Ref<PlayerMoveControl> playingCharacter;
     std::vector<cf::Ref<cf::GameObject>> playerObjList;
@@ -92,9 +91,8 @@ private:
     cf::Ref<NetworkView> view_;
 };
 
-class OfflineMatchController : public MatchController {
+class OfflineMatchController : public MatchController, public cf::SingleInstance<OfflineMatchController> {
 public:
-    static OfflineMatchController* Instance() { return cf::InstanceOf<OfflineMatchController>(); }
 
     void StopMenu();
 
@@ -108,9 +106,8 @@ private:
 };
 
 // The marker of the next safe zone; its first child is the visible marker.
-class SafeArea : public cf::Component {
+class SafeArea : public cf::Component, public cf::SingleInstance<SafeArea> {
 public:
-    static SafeArea* Instance() { return cf::InstanceOf<SafeArea>(); }
     cf::Ref<cf::GameObject> centerPoint;
     cf::Ref<cf::GameObject> edgePoint;
 
@@ -118,7 +115,6 @@ public:
     float SafeAreaRadiusSqr() const;
     void ShowMarker();
 
-    void OnCreate() { world().SetInstance(this); }
     static void Describe(cf::TypeBuilder<SafeArea>& t) {
         CF_FIELD(t, centerPoint);
         CF_FIELD(t, edgePoint);

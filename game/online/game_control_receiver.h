@@ -9,13 +9,12 @@
 
 namespace game {
 
-class GameControlReceiver : public cf::Component {
+class GameControlReceiver : public cf::Component, public cf::SingleInstance<GameControlReceiver> {
 public:
-    static GameControlReceiver* _instance() { return cf::InstanceOf<GameControlReceiver>(); }
+    static GameControlReceiver* _instance() { return Instance(); }
 
     std::vector<std::string> useNameList;
 
-    void OnCreate() { world().SetInstance(this); }
     bool UsesName(const std::string& name) const;
 };
 

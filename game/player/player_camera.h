@@ -6,9 +6,8 @@
 
 namespace game {
 
-class PlayerCamera : public cf::Component {
+class PlayerCamera : public cf::Component, public cf::SingleInstance<PlayerCamera> {
 public:
-    static PlayerCamera* Instance() { return cf::InstanceOf<PlayerCamera>(); }
 
     cf::Ref<cf::GameObject> target;  // the look point the camera orbits
     float distance = 6;
@@ -18,7 +17,6 @@ public:
     float y = 0;
     bool Begin = false;
 
-    void OnCreate() { world().SetInstance(this); }
     // The far clip for the view from the ground.
     void SetClippingPlanesFar() {}
 
@@ -30,11 +28,9 @@ public:
     }
 };
 
-class PlayerConvas : public cf::Component {
+class PlayerConvas : public cf::Component, public cf::SingleInstance<PlayerConvas> {
 public:
-    static PlayerConvas* Instance() { return cf::InstanceOf<PlayerConvas>(); }
     cf::Ref<cf::GameObject> target;
-    void OnCreate() { world().SetInstance(this); }
 };
 
 }  // namespace game

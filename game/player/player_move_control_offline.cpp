@@ -12,7 +12,6 @@ namespace game {
 MatchController* PlayerMoveControlOffline::Match() const { return OfflineMatchController::Instance(); }
 
 void PlayerMoveControlOffline::OnCreate() {
-    world().SetInstance(this);
     OnCreateCommon();
 }
 

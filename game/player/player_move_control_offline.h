@@ -6,10 +6,9 @@
 
 namespace game {
 
-class PlayerMoveControlOffline : public PlayerCore {
+class PlayerMoveControlOffline : public PlayerCore, public cf::SingleInstance<PlayerMoveControlOffline> {
 public:
     PlayerMoveControlOffline() : PlayerCore(false) {}
-    static PlayerMoveControlOffline* Instance() { return cf::InstanceOf<PlayerMoveControlOffline>(); }
 
     float PrefabID = 0;
     bool isVip = false;

@@ -270,6 +270,7 @@ CallVerdict CallPolicy::Check(const CallSubject& subject, std::string_view metho
             return verdict;
         }
     }
+    verdict.row = match;
     return verdict;
 }
 

@@ -116,6 +116,7 @@ struct CallVerdict {
     CallDrop drop = CallDrop::None;
     int overload = -1;  // index among the method's overloads of the carrier, when accepted
     std::string detail;
+    const Overload* row = nullptr;  // the accepted overload itself
     explicit operator bool() const { return drop == CallDrop::None; }
 };
 

@@ -1,15 +1,15 @@
-// circlefall-accounts: the account service as its own process. Prints "port N" on stdout once it
-// answers (so a parent that asked for port 0 learns the port), logs to stderr, and stops cleanly on
-// SIGINT or SIGTERM.
+// circlefall-accounts: the account service as its own process. Prints "listening on ADDRESS:PORT"
+// on stdout once it answers (so a parent that asked for port 0 learns the port), logs to stderr,
+// and stops cleanly on SIGINT or SIGTERM.
 
 #include <signal.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 
+#include "engine/process/process_log.h"
 #include "services/accounts/server.h"
 
 int main(int argc, char** argv) {
@@ -21,18 +21,15 @@ int main(int argc, char** argv) {
     app.add_option("--address", config.address, "address to listen on")->capture_default_str();
     app.add_option("--port", config.port, "port to listen on; 0 picks a free one")->capture_default_str();
     app.add_option("--database", database, "SQLite database file (created when missing)")->capture_default_str();
-    app.add_option("--log-level", log_level, "trace, debug, info, warn, error, critical or off")
-        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}))
-        ->capture_default_str();
+    cf::AddLogLevelOption(app, log_level);
     auto* cert_option = app.add_option("--cert", certificate, "PEM certificate chain: serve HTTPS");
     auto* key_option = app.add_option("--key", private_key, "PEM private key of --cert");
     cert_option->needs(key_option);
     key_option->needs(cert_option);
     CLI11_PARSE(app, argc, argv);
 
-    auto logger = spdlog::stderr_color_mt("accounts");
-    spdlog::set_default_logger(logger);
-    spdlog::set_level(spdlog::level::from_str(log_level));
+    spdlog::set_default_logger(cf::ProcessLogger("accounts"));
+    spdlog::set_level(*cf::ParseLogLevel(log_level));
     config.database = database;
     config.certificate = certificate;
     config.private_key = private_key;
@@ -49,7 +46,7 @@ int main(int argc, char** argv) {
     try {
         cf::accounts::Server server(config);
         const auto port = server.Start();
-        std::cout << "port " << port << std::endl;
+        std::cout << cf::ReadyLine(config.address, port) << std::endl;
         int received = 0;
         sigwait(&stop_signals, &received);
         spdlog::info("signal {}: stopping", received);

@@ -243,7 +243,7 @@ std::uint16_t Server::Start() {
                                         " and key " + config_.private_key.string()
                                   : "cannot start the HTTP server on " + config_.address);
     }
-    spdlog::info("account service on {}://{}:{}", https() ? "https" : "http", config_.address, port_);
+    spdlog::info("serving {}://{}:{}", https() ? "https" : "http", config_.address, port_);
     return port_;
 }
 
@@ -258,7 +258,7 @@ void Server::Stop() {
     daemon_ = nullptr;
     if (listener >= 0) ::close(listener);
     deadlines_.reset();
-    spdlog::info("account service stopped");
+    spdlog::info("stopped");
 }
 
 }  // namespace cf::accounts

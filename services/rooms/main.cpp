@@ -1,6 +1,5 @@
 // circlefall-rooms: the room server as its own process.
 #include <CLI/CLI.hpp>
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
@@ -9,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/process/process_log.h"
 #include "protocol/rooms/call_table.h"
 #include "services/rooms/server.h"
 
@@ -41,14 +41,12 @@ int main(int argc, char** argv) {
     app.add_option("--loss", config.loss, "drop each unreliable message (state) with this probability")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1.0));
-    app.add_option("--log-level", log_level, "trace, debug, info, warn, error or off")
-        ->capture_default_str()
-        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
+    cf::AddLogLevelOption(app, log_level);
     CLI11_PARSE(app, argc, argv);
 
     // Logs go to stderr; stdout carries only the line that tells where the server listens.
-    spdlog::set_default_logger(spdlog::stderr_color_mt("rooms"));
-    spdlog::set_level(spdlog::level::from_str(log_level));
+    spdlog::set_default_logger(cf::ProcessLogger("rooms"));
+    spdlog::set_level(*cf::ParseLogLevel(log_level));
 
     if (calls_file.empty()) {
         spdlog::warn("no receiver table (--calls): every remote call and network creation is refused");
@@ -73,11 +71,9 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    std::printf("listening on %s:%u\n", app.get_option("--address")->as<std::string>().c_str(),
-                static_cast<unsigned>(server.Port()));
+    std::printf("%s\n", cf::ReadyLine(app.get_option("--address")->as<std::string>(), server.Port()).c_str());
     std::fflush(stdout);
-    spdlog::info("room server up on port {}", server.Port());
     server.Run(g_stop);
-    spdlog::info("room server stopped");
+    spdlog::info("stopped");
     return 0;
 }

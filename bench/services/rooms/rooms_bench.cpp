@@ -206,7 +206,7 @@ Result RunScenario(int rooms_count, int client_fps) {
         c.next_frame = now + std::chrono::microseconds(rng() % frame_period.count());
         c.next_state = now + std::chrono::microseconds(rng() % state_period.count());
         c.next_call = now + std::chrono::microseconds(rng() % call_period.count());
-        c.net.callbacks.call = [&c, &traffic, &measuring](const NetCall& call, int) {
+        c.net.callbacks.call = [&c, &traffic, &measuring](const NetCall& call, const rooms::Overload*) {
             if (call.method != traffic.method || !measuring.load(std::memory_order_relaxed)) return;
             const auto* text = std::get_if<std::string>(&call.args[traffic.clock_arg]);
             if (text && text->size() > 1 && (*text)[0] == 't') c.delays->push_back(MicrosNow() - std::stoll(text->substr(1)));

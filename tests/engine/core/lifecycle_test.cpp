@@ -165,9 +165,10 @@ TEST_F(Lifecycle, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
 namespace cf::test {
 namespace {
 
-class Manager : public Component {
+class Manager : public Component, public SingleInstance<Manager> {
 public:
-    void OnCreate() { world().SetInstance(this); }
+    bool sawItself = false;  // its own OnCreate already reads it as the instance
+    void OnCreate() { sawItself = Instance() == this; }
 };
 
 TEST(SingleInstance, EachWorldHasItsOwnAndItReadsEmptyOnceDestroyed) {
@@ -176,16 +177,30 @@ TEST(SingleInstance, EachWorldHasItsOwnAndItReadsEmptyOnceDestroyed) {
     auto& mb = b->CreateObject("M").AddComponent<Manager>();
     {
         World::Scope s(a.world());
-        EXPECT_EQ(InstanceOf<Manager>(), &ma);
+        EXPECT_EQ(Manager::Instance(), &ma);
+        EXPECT_TRUE(ma.sawItself);
     }
     {
         World::Scope s(b.world());
-        EXPECT_EQ(InstanceOf<Manager>(), &mb);
+        EXPECT_EQ(Manager::Instance(), &mb);
     }
     a->Destroy(ma.gameObject());
     a.RunFrames(1);
     World::Scope s(a.world());
-    EXPECT_EQ(InstanceOf<Manager>(), nullptr);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+}
+
+TEST(SingleInstance, TheLatestCreatedTakesTheSlotAndAnInactiveOneWaitsForItsActivation) {
+    TestWorld w;
+    World::Scope s(w.world());
+    auto& first = w->CreateObject("First").AddComponent<Manager>();
+    auto& held = w->CreateObject("Held");
+    held.SetActive(false);
+    auto& second = held.AddComponent<Manager>();
+    EXPECT_EQ(Manager::Instance(), &first);
+    held.SetActive(true);
+    EXPECT_EQ(Manager::Instance(), &second);
+    EXPECT_TRUE(second.sawItself);
 }
 
 }  // namespace

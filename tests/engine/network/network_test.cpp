@@ -21,11 +21,11 @@ public:
     }
 };
 
-rooms::CallPolicy Policy() {
+rooms::CallPolicy Policy(rooms::SenderRule secret = rooms::SenderRule::Owner) {
     rooms::CallPolicy p;
     p.Template("PlayerPrefab/P", {"player"});
-    p.Receiver("player", "Hit", rooms::SenderRule::Any, {rooms::arg::Int()});
-    p.Receiver("player", "Secret", rooms::SenderRule::Owner, {rooms::arg::Int()});
+    p.Receiver("player", "Hit", rooms::SenderRule::Any, {rooms::arg::Int()}, 0, "Counter");
+    p.Receiver("player", "Secret", secret, {rooms::arg::Int()}, 0, "Counter");
     return p;
 }
 
@@ -103,6 +103,37 @@ TEST_F(NetworkBinding, CopiesAppearOnEveryClientAndOnlyTheOwnersCopyIsMine) {
     Ref<GameObject> copy(&viewB->gameObject());
     netA.Destroy(*mine);
     ASSERT_TRUE(StepUntil([&] { return !copy; }));
+}
+
+// A room service that lets a forged call through: the owner's client refuses it in its one
+// check, says so once however often it comes, and runs nothing.
+TEST(NetworkForgedCall, TheClientRefusesItOnceAndLogsItOnce) {
+    LoopbackRoom room{Policy(), 1.0f / 30.0f, Policy(rooms::SenderRule::Any)};
+    TestWorld a{1, "a"};
+    TestWorld b{2, "b"};
+    for (auto* w : {&a, &b}) {
+        w->Register<NetworkView, Counter>();
+        (*w)->content().AddTemplate("PlayerPrefab/P", R"({"name": "P", "components": [{"type": "NetworkView"}, {"type": "Counter"}]})");
+        (*w)->CaptureLog(true);
+        room.Add(w->world());
+    }
+    room.Connect(a.world(), "A");
+    room.Connect(b.world(), "B");
+    room.Create(a.world(), "GameRoomTEST000002");
+    room.Join(b.world(), "GameRoomTEST000002");
+    GameObject* mine = a->Service<Network>().Instantiate("PlayerPrefab/P", {}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(mine, nullptr);
+    const auto id = mine->GetComponent<NetworkView>()->ViewId();
+    ASSERT_TRUE(room.StepUntil([&] { return b->Service<Network>().FindView(id) != nullptr; }));
+    NetworkView& forged = *b->Service<Network>().FindView(id);
+    for (int i = 0; i < 3; ++i) b->Service<Network>().Call(forged, "Secret", rooms::TargetGroup::Others, {Value(std::int32_t{1})});
+    // Hit follows the forged calls on the same channel: once it has run they have all arrived.
+    b->Service<Network>().Call(forged, "Hit", rooms::TargetGroup::Others, {Value(std::int32_t{1})});
+    ASSERT_TRUE(room.StepUntil([&] { return mine->GetComponent<Counter>()->hits == 1; }));
+    EXPECT_EQ(mine->GetComponent<Counter>()->secrets, 0);
+    std::size_t lines = 0;
+    for (const std::string& line : a->capturedLog()) lines += line.find("Secret") != std::string::npos;
+    EXPECT_EQ(lines, 1u) << ::testing::PrintToString(a->capturedLog());
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ cf::rooms::CallPolicy Policy() {
     using namespace cf::rooms;
     CallPolicy p;
     p.Template("PlayerPrefab/Box", {"box"});
-    p.Receiver("box", "Ping", SenderRule::Any, {});
-    p.Receiver("box", "Hit", SenderRule::Any, {arg::Float(), arg::String()});
+    p.Receiver("box", "Ping", SenderRule::Any, {}, 0, "Receiver");
+    p.Receiver("box", "Hit", SenderRule::Any, {arg::Float(), arg::String()}, 0, "Receiver");
     p.Receiver("box", "Six", SenderRule::Any,
-               {arg::Bool(), arg::Int(), arg::Float(), arg::String(), arg::Vector(), arg::IntArray()});
+               {arg::Bool(), arg::Int(), arg::Float(), arg::String(), arg::Vector(), arg::IntArray()}, 0, "Receiver");
     return p;
 }
 

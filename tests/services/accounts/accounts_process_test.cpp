@@ -26,11 +26,10 @@ struct RunningService {
 RunningService StartService(const std::filesystem::path& database) {
     auto process = cf::ChildProcess::Start(CF_ACCOUNTS_EXECUTABLE,
                                            {"--port", "0", "--database", database.string(), "--log-level", "warn"});
-    const auto line = process.ReadLine(20s);
-    if (!line || !line->starts_with("port ")) throw std::runtime_error("the service printed no port");
-    const auto port = static_cast<std::uint16_t>(std::stoi(line->substr(5)));
-    if (!cf::WaitForTcpPort(port, 10s)) throw std::runtime_error("the service does not answer");
-    return {std::move(process), port};
+    const auto port = process.ReadReadyPort(20s);
+    if (!port) throw std::runtime_error("the service printed no ready line");
+    if (!cf::WaitForTcpPort(*port, 10s)) throw std::runtime_error("the service does not answer");
+    return {std::move(process), *port};
 }
 
 // Runs the frame loop until `done` or a bound, as the engine's main loop would.

@@ -6,11 +6,11 @@
 
 namespace cf::test {
 
-LoopbackRoom::LoopbackRoom(rooms::CallPolicy policy, float frameTime)
+LoopbackRoom::LoopbackRoom(rooms::CallPolicy policy, float frameTime, std::optional<rooms::CallPolicy> serverPolicy)
     : policy_(std::move(policy)), frameTime_(frameTime) {
     rooms::ServerConfig cfg;
     cfg.port = 0;
-    cfg.policy = policy_;
+    cfg.policy = serverPolicy ? std::move(*serverPolicy) : policy_;
     server_ = std::make_unique<rooms::Server>(cfg);
     std::string error;
     if (!server_->Start(&error)) throw std::runtime_error("room service: " + error);

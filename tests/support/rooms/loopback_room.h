@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@ namespace cf::test {
 
 class LoopbackRoom {
 public:
-    // Both the server and every added client check calls against this table.
-    explicit LoopbackRoom(rooms::CallPolicy policy, float frameTime = 1.0f / 30.0f);
+    // Both the server and every added client check calls against this table; the server
+    // against `serverPolicy` instead when one is given (a looser one lets forged calls reach
+    // the clients' own check).
+    explicit LoopbackRoom(rooms::CallPolicy policy, float frameTime = 1.0f / 30.0f,
+                          std::optional<rooms::CallPolicy> serverPolicy = std::nullopt);
 
     rooms::Server& server() { return *server_; }
     const rooms::CallPolicy& policy() const { return policy_; }
