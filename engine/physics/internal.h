@@ -81,6 +81,10 @@ struct Body {
     // Velocities going into the last step: what a contact that began in it is told.
     glm::vec3 velocityBefore{0.0f};
     glm::vec3 angularBefore{0.0f};
+    // Where it was when it last went more than a jitter's width: see WriteBack.
+    glm::vec3 restPosition{0.0f};
+    glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t restSince = 0;
 
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(entry.object.get()); }
 };

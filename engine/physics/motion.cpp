@@ -311,6 +311,22 @@ void PhysicsWorld::Impl::WriteBack(Body& b) {
     t.SetRotation(rot);
     b.seenVersion = t.version();
     for (Part* p : b.parts) p->seenVersion = p->collider->transform().version();
+    // Contact jitter on uneven ground can lift a resting body's speed over the sleeping
+    // threshold now and then, so that Bullet never lets it sleep although it goes nowhere.
+    // One that stays this close to where it was for twice Bullet's wait sleeps as well.
+    constexpr float kRestDrift = 0.01f;       // units
+    constexpr float kRestTurn = 0.9999f;      // |cos| of half the turn: about 1.6 degrees
+    constexpr std::uint64_t kRestSteps = 200; // 4 s of 0.02 s steps
+    if (glm::distance(pos, b.restPosition) > kRestDrift || std::fabs(glm::dot(rot, b.restRotation)) < kRestTurn) {
+        b.restPosition = pos;
+        b.restRotation = rot;
+        b.restSince = stepSerial;
+    } else if (stepSerial - b.restSince >= kRestSteps) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setActivationState(ISLAND_SLEEPING);
+        b.restSince = stepSerial;
+    }
 }
 
 }  // namespace cf

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "engine/core/content.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/internal.h"
@@ -64,12 +66,62 @@ struct PhysicsWorld::Impl::Dispatcher final : btCollisionDispatcher {
     const Impl& impl;
 };
 
+namespace {
+
+// Islands are made of simulated bodies only, yet Bullet's pass over them visits every
+// collision object of the world twice a step. This one visits the bodies, in the world's
+// order, and leaves the rest as they were placed (no island, no companion).
+struct BodyIslands final : btSimulationIslandManager {
+    explicit BodyIslands(const PhysicsWorld::Impl& i) : impl(i) {}
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        if (impl.alwaysAwake) return btSimulationIslandManager::updateActivationState(world, dispatcher);
+        order.clear();
+        for (const auto& body : impl.bodies)
+            if (body->entry.inWorld) order.push_back(body->entry.object.get());
+        std::sort(order.begin(), order.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        int index = 0;
+        for (btCollisionObject* o : order) {
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+    void storeIslandActivationState(btCollisionWorld* world) override {
+        if (impl.alwaysAwake) return btSimulationIslandManager::storeIslandActivationState(world);
+        int index = 0;
+        for (btCollisionObject* o : order) {
+            if (o->isStaticOrKinematicObject()) {
+                o->setIslandTag(-1);
+                o->setCompanionId(-2);
+                continue;
+            }
+            o->setIslandTag(getUnionFind().find(index));
+            getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+            o->setCompanionId(-1);
+            ++index;
+        }
+    }
+    const PhysicsWorld::Impl& impl;
+    std::vector<btCollisionObject*> order;
+};
+
+}  // namespace
+
 // Bounds of entries without a simulated body are updated where they move (one broad-phase
 // update per move); a step updates only the awake simulated bodies.
 struct PhysicsWorld::Impl::DynamicsWorld final : btDiscreteDynamicsWorld {
     DynamicsWorld(const Impl& i, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
                   btCollisionConfiguration* c)
-        : btDiscreteDynamicsWorld(d, b, s, c), impl(i) {}
+        : btDiscreteDynamicsWorld(d, b, s, c), impl(i), islands(i) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = &islands;
+        m_ownsIslandManager = false;
+    }
     void updateAabbs() override {
         if (impl.alwaysAwake) return btDiscreteDynamicsWorld::updateAabbs();
         for (const auto& body : impl.bodies) {
@@ -77,7 +129,17 @@ struct PhysicsWorld::Impl::DynamicsWorld final : btDiscreteDynamicsWorld {
             if (e.inWorld && e.motion == Motion::Dynamic && e.object->isActive()) updateSingleAabb(e.object.get());
         }
     }
+    // Bullet looks through every collision object for the kinematic bodies; only bodies can be.
+    void saveKinematicState(btScalar dt) override {
+        if (impl.alwaysAwake) return btDiscreteDynamicsWorld::saveKinematicState(dt);
+        for (const auto& body : impl.bodies) {
+            const Entry& e = body->entry;
+            if (e.inWorld && e.motion == Motion::Kinematic && e.object->getActivationState() != ISLAND_SLEEPING)
+                body->rigid()->saveKinematicState(dt);
+        }
+    }
     const Impl& impl;
+    BodyIslands islands;
 };
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
@@ -139,6 +201,13 @@ void PhysicsWorld::Impl::RemoveEntry(Entry& e) {
         awake.erase(std::remove(awake.begin(), awake.end(), &e), awake.end());
     }
     if (!e.inWorld) return;
+    // What slept on it (a crate on a floor) falls once it is gone.
+    const btCollisionObject* self = e.object.get();
+    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == self ? m->getBody1() : m->getBody1() == self ? m->getBody0() : nullptr;
+        if (other && m->getNumContacts() > 0) const_cast<btCollisionObject*>(other)->activate();
+    }
     if (e.body) world->removeRigidBody(e.body->rigid());
     else world->removeCollisionObject(e.object.get());
     e.inWorld = false;

@@ -83,8 +83,9 @@ public:
     // as world-space triangles, for the navigation baker. Curved shapes are tessellated.
     StaticTriangles CollectStaticGeometry() const;
 
-    // Every collider and body awake and every transform looked at in every step, as if
-    // nothing ever slept: the same world stepped the slow way, to compare against.
+    // Every collider without a simulated body awake and every transform looked at in
+    // every step, as if none of them ever slept: the same world stepped the slow way, to
+    // compare against. Simulated bodies sleep and wake as always.
     void SetAlwaysAwake(bool on);
     bool alwaysAwake() const;
 

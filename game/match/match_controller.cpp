@@ -73,6 +73,7 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
 // ---------------------------------------------------------------- online
 
 void OnlineControlSyem::OnCreate() {
+    LinkMatchToHud(world());
     view_ = GetComponent<NetworkView>();
     isLeave = isFly = false;
 }
@@ -106,6 +107,58 @@ void MatchController::FirstRun(std::string_view matchScene,
     }
     AliveCount(aliveCount);
     if (auto* hud = MatchHudPanel::Instance()) hud->SetKillText("0");
+}
+
+void OnlineControlSyem::SetKillReport(std::string KillerName, std::string VictimName, std::int32_t KillType) {
+    RPCSender::CallRPC<&OnlineControlSyem::ReportDeathInfo>(View(), *this, RpcTargets::All, std::move(KillerName),
+                                                             std::move(VictimName), KillType);
+}
+
+void OnlineControlSyem::ReportDeathInfo(std::string KillerName, std::string VictimName, std::int32_t) {
+    std::string me;
+    auto* links = world().FindService<ParticipantLinks>();
+    const bool known = links && links->localName && links->localName(world(), me);
+    const std::int32_t type = !known ? 0 : me == KillerName ? 1 : me == VictimName ? 2 : 0;
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetKillReport(std::move(KillerName), std::move(VictimName), type);
+}
+
+void OnlineControlSyem::SetDeathViewCamera() {
+    spectating = true;
+    auto* links = world().FindService<ParticipantLinks>();
+    struct Watched {
+        std::string name;
+        cf::GameObject* look;
+    };
+    std::vector<Watched> players;
+    if (links && links->player) {
+        for (const auto& obj : playerObjList) {
+            Watched w{{}, nullptr};
+            if (obj && links->player(*obj, w.name, w.look) && w.look) players.push_back(std::move(w));
+        }
+    }
+    if (players.size() <= 1) {
+        spectating = false;
+        ExitGame();
+        return;
+    }
+    const Watched* watched = nullptr;
+    for (const auto& w : players)
+        if (w.name == HurtTargetName) watched = &w;
+    const bool randomPick = watched == nullptr;
+    if (randomPick) watched = world().random().Pick(players);
+    if (links->watch) links->watch(world(), *watched->look, randomPick);
+    if (auto* minimap = MiniMapCamera::Instance()) minimap->target = watched->look;
+    if (auto* fog = WuXiaoControl::Instance()) fog->targetMove = watched->look;
+    if (auto* hud = MatchHudPanel::Instance())
+        if (hud->SpectatingPanel) hud->SpectatingPanel->Show();
+    world().Log("match").info("spectating {}", watched->name);
+}
+
+void OnlineControlSyem::ExitGame() {
+    auto* hud = MatchHudPanel::Instance();
+    if (hud && hud->SpectatingPanel) hud->SpectatingPanel->Hide();
+    if (hud) hud->SetDeathpanel();
+    Net(world()).client().Disconnect();
 }
 
 void OnlineControlSyem::OnStart() {
@@ -165,15 +218,18 @@ void OnlineControlSyem::SetBegin(bool value) {
 void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
     GAME_RPC_RECEIVER(OnlineControlSyem, SetAliveCount);
     GAME_RPC_RECEIVER(OnlineControlSyem, SetBegin);
+    GAME_RPC_RECEIVER(OnlineControlSyem, ReportDeathInfo);
     t.Base<MatchController>();
     CF_METHOD(t, JumpFromPlane);
     CF_METHOD(t, SetAliveCount);
     CF_METHOD(t, SetBegin);
+    CF_METHOD(t, ReportDeathInfo);
 }
 
 // ---------------------------------------------------------------- offline
 
 void OfflineMatchController::OnCreate() {
+    LinkMatchToHud(world());
     isLeave = isFly = false;
 }
 

@@ -22,6 +22,22 @@ namespace game {
 
 class PlayerMoveControl;
 
+// Answers the match screen's question about the match music.
+void LinkMatchToHud(cf::World& world);
+
+// What the match reads of a participant's object and how it points the player's camera and
+// name marker, answered by the player subsystem: the match knows players only as objects.
+struct ParticipantLinks : cf::WorldService {
+    explicit ParticipantLinks(cf::World&) {}
+    // The player's name and look point; false for an object without a player component.
+    bool (*player)(cf::GameObject& obj, std::string& name, cf::GameObject*& lookPos) = nullptr;
+    // The player camera and the name marker watch a look point; a random pick also resets
+    // the camera's view (field of view 26.66, distance 6).
+    void (*watch)(cf::World& world, cf::GameObject& lookPos, bool randomPick) = nullptr;
+    // The local participant's name; false while there is none.
+    bool (*localName)(cf::World& world, std::string& name) = nullptr;
+};
+
 // What the twins share. Not a scene component by itself.
 class MatchController : public cf::Component {
 public:
@@ -70,6 +86,9 @@ public:
 
     cf::Ref<PlayerMoveControl> playingCharacter;
     std::vector<cf::Ref<cf::GameObject>> playerObjList;
+    // After the local player's death: watching the others, the killer first.
+    bool spectating = false;
+    std::string HurtTargetName;
 
     bool IsMine();
     bool IsMasterClient() const;
@@ -77,9 +96,17 @@ public:
 
     void SendAliveCount();
     void JumpFromPlane();
+    // Watches the killer, else a random other player; with one or none left, ends the match
+    // for this client.
+    void SetDeathViewCamera();
+    void ExitGame();
     // Remote-call receivers.
     void SetAliveCount(float LeftAliveCount);
     void SetBegin(bool value);
+    // Each client works out its own kill type from the names and shows the feed line.
+    void ReportDeathInfo(std::string KillerName, std::string VictimName, std::int32_t KillType);
+    // Sends a kill to every client's feed.
+    void SetKillReport(std::string KillerName, std::string VictimName, std::int32_t KillType);
 
     void OnCreate();
     void OnStart();

@@ -6,6 +6,7 @@
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/match/match_controller.h"
+#include "game/player/player_audio_play.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_settings.h"
 
@@ -30,6 +31,7 @@ void PlayerCore::KillCount(std::int32_t value) {
 
 void PlayerCore::OnCreateCommon() {
     cameraTurnspeed = keys::CameraTurnSpeed(world().settings());
+    LinkPlayerToHud(world());
     // The hands' rest pose, for the hand pose of the weapon code.
     if (!Controlling()) return;
     JoinMatch();
@@ -83,6 +85,7 @@ void PlayerCore::FirstRunCommon() {
     player = GetComponent<cf::CharacterController>();
     playerAni = gameObject().GetComponentInChildren<cf::Animator>(true);
     playerAudio = GetComponent<cf::AudioSource>();
+    audioPlay = GetComponent<PlayerAudioPlay>();
 }
 
 void PlayerCore::BindHudButtons() {

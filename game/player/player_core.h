@@ -39,6 +39,10 @@ class RandomFakeImpact;
 // The ground and environment layer that the online landing ray looks for.
 inline constexpr int kGroundLayer = 15;
 
+// Answers the match screen's questions about the local player and the match's about its
+// participants.
+void LinkPlayerToHud(cf::World& world);
+
 class PlayerCore : public cf::Component {
 public:
     // --- identity and score

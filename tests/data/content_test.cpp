@@ -72,6 +72,29 @@ TEST(LanguageTables, AllFiveLoadWithTheSameKeysAndEveryLookedUpKey) {
     }
 }
 
+// Every key a text element of a generated scene or template shows by itself.
+void sceneKeys(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        if (j.value("type", "") == "Localization" && j.contains("Key") && j["Key"].is_string()) out.insert(j["Key"].get<std::string>());
+        for (const auto& [k, v] : j.items()) sceneKeys(v, out);
+    } else if (j.is_array()) {
+        for (const auto& v : j) sceneKeys(v, out);
+    }
+}
+
+TEST(LanguageTables, EveryKeyTheScenesShowIsInAllFiveTables) {
+    std::set<std::string> keys;
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& e : fs::recursive_directory_iterator(dataDir() / folder))
+            if (e.is_regular_file() && e.path().extension() == ".json")
+                sceneKeys(nlohmann::json::parse(readAll(e.path()), nullptr, false), keys);
+    EXPECT_FALSE(keys.empty()) << "no scene text carries a key";
+    for (const char* name : kTables) {
+        const std::set<std::string> table = keysOf(readTable(dataDir() / name));
+        for (const auto& key : keys) EXPECT_TRUE(table.count(key)) << name << " lacks the scene key " << key;
+    }
+}
+
 TEST(LanguageTables, LineBreaksSurviveAsEscapes) {
     // A raw line break would vanish when the file is joined; the escape stays a break.
     for (const char* name : kTables) {

@@ -22,6 +22,7 @@ inline constexpr std::string_view kLayerVehicle = "Vehicle";
 inline constexpr std::string_view kLayerSundries = "Sundries";
 inline constexpr std::string_view kLayerWater = "Water";
 inline constexpr std::string_view kLayerUi = "UI";
+inline constexpr std::string_view kLayerMiniMap = "MiniMap";  // seen only by the map camera
 
 // Counts the room's receiver table bounds its indices by. Characters: stored "Skin" 0..11,
 // 6..11 the heroes; hand and back models by weapon id 0..23; wardrobe helmets 0..38.

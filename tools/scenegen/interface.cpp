@@ -12,8 +12,14 @@ namespace {
 constexpr double kFieldOfView = 26.66;
 constexpr double kFarClip = 320;
 constexpr double kMapOrthoSize = 300;
-constexpr double kMapCameraHeight = 500;
+constexpr double kMapCameraHeight = 250;
 constexpr double kCameraDistance = 6;
+constexpr double kCamOriginBehind = 0.5;
+constexpr int kMiniMapPixels = 256;
+constexpr double kDirIconBelow = 10;
+constexpr double kDirIconSize = 12;
+constexpr int kMiniMapLayer = 19;
+constexpr std::string_view kMiniMapTexture = "MiniMap";
 
 Node Ui(std::string name) {
     Node n(std::move(name));
@@ -142,136 +148,46 @@ Node ToBeginCanvas() {
     return canvas;
 }
 
-Node MatchHud(bool online, bool match) {
-    const std::string root = "HUDCanvas";
-    // Element kinds: an image, a button (image + button on one object), a text, an on-screen
-    // button the joystick kit reads by name. Only buttons catch touches, each in a cell of its
-    // own on a grid about the screen's centre; pictures and texts let touches through, so
-    // none of them covers a button.
-    int cell = 0;
-    auto touchable = [&cell](std::string name) {
-        constexpr int kColumns = 8;
-        constexpr double kPitch = 90, kSize = 80;
-        const double x = (cell % kColumns - (kColumns - 1) / 2.0) * kPitch;
-        const double y = (cell / kColumns - 2) * kPitch;
-        ++cell;
-        Node n = Ui(std::move(name));
-        n.With(Component("RectTransform", {{"anchoredPosition", Json::array({x, y})}, {"sizeDelta", Json::array({kSize, kSize})}}));
-        n.With(Component("Image"));
-        return n;
-    };
-    auto img = [](std::string name) { return std::move(Ui(std::move(name)).With(Component("Image", {{"raycastTarget", false}}))); };
-    auto btn = [&](std::string name) { return std::move(touchable(std::move(name)).With(Component("Button"))); };
-    auto txt = [](std::string name) { return std::move(Ui(std::move(name)).With(Component("Text", {{"raycastTarget", false}}))); };
-    auto pad = [&](std::string name, const char* button) {
-        return std::move(touchable(std::move(name)).With(Component("OnScreenButton", {{"buttonName", button}})));
-    };
-    // Cool-down and timer fills. An image's fill type cannot be set from a file yet (its field
-    // is named like the component's own "type" entry), so they are plain images for now.
-    auto filled = img;
-    auto weaponGroup = [&](int k) {
-        return Ui(Numbered("WeaponGroup", k, 2), {pad(Numbered("Weapon", k, 2), Numbered("Weapon", k, 2).c_str())});
-    };
-    Node stick = Ui("Joystick");
-    stick.With(Component("OnScreenStick", {{"horizontalAxis", "Horizontal"}, {"verticalAxis", "Vertical"}}));
-    // The on-foot controls come up when the local player stands in the world. The fire button
-    // is the parent of its cool-down image.
-    Node onFoot = Off(Ui("PlayerPanel", {std::move(stick), pad("JumpBtn", "Jump"), pad("FastBtn", "Fast"),
-                                         pad("LookAroundBtn", "LookAround"), pad("FireBtn", "Fire").Add(filled("FireColdIma")),
-                                         btn("AimBtn"), btn("CrouchBtn"), btn("CrawlBtn"), btn("AutoMovesBtn"),
-                                         Ui("SummonBtn", {filled("SummonClodDown")}), btn("ReloadBtn"), weaponGroup(1),
-                                         weaponGroup(2), weaponGroup(3), Ui("MedicalGroup", {filled("MedicalColdIma")}),
-                                         Ui("AgentiaGroup", {filled("AgentiaColdIma")}), Ui("AutoFire", {img("ToggleOff")}),
-                                         Ui("LinMin")}));
-    // The pick list: row 0's third ancestor is the list panel; each row has its pick button.
-    Node rows = Ui("ItemList");
-    for (int r = 0; r < 3; ++r)
-        rows.Add(img(Numbered("Row", r, 1))
-                     .Add(img("Icon"))
-                     .Add(txt("Name"))
-                     .Add(txt("Detail"))
-                     .Add(pad(Numbered("Pick", r, 1), Numbered("Pick", r, 1).c_str())));
-    Node pickList = Off(Ui("PickListPanel", {Ui("PickRect", {std::move(rows)})}));
-    Node hp = Ui("PlayerHpSlider");
-    hp.With(Component("Slider", {{"value", 1.0}}));
-    Node status = Ui("Status", {std::move(hp)});
-    for (const char* s : {"ArImg", "HlImg", "MeImg", "AgImg", "NoneArImg", "NoneHlImg", "NoneMeImg", "NoneAgImg"}) status.Add(img(s));
-    for (int i = 0; i < 3; ++i) status.Add(img(Numbered("SelectImg", i, 1)));
-    // Sound direction arrows: templates under a container the minimap turns; copies go beside it.
-    Node soundDirs = Ui("SoundDirs");
-    for (int i = 0; i < 4; ++i) soundDirs.Add(Off(img(Numbered("SoundDir", i, 1))));
-    Node miniMap = Ui("MiniMap", {std::move(soundDirs)});
-    Node hurt = Ui("HurtArrows");
-    for (int i = 0; i < 4; ++i) hurt.Add(Off(img(Numbered("HurtArrow", i, 1))));
-    Node death = Off(Ui("DeathPanel", {txt("EndTips"), txt("Diamond"), btn(online ? "OnlineEndAdsBtom" : "OfflineEndAdsBtom"),
-                                       btn("PlayAgainButton"), btn("BackButton"), btn("VideoButton")}));
-    for (int i = 0; i < 8; ++i) death.Add(txt(Numbered("ResultText", i, 1)));
-
-    Node canvas = Canvas(root);
-    canvas.Add(std::move(onFoot))
-        .Add(Off(img("Aim")))
-        .Add(Off(Ui("AimPanel", {img("AimImage")})))
-        .Add(Off(pad("DriveBtn", "Drive")))
-        .Add(Off(Ui("DrivePanel", {pad("EndDriveBtn", "EndDrive"), pad("TankFireBtn", "TankFire"), txt("CarHP"),
-                                   Off(img("DangerNotice"))})))
-        .Add(Off(img("InPosion")))
-        .Add(Ui("TopBar", {txt("AliveText"), txt("KillText"), txt("WaitTimeText"), txt("WaitCaption")}))
-        .Add(std::move(status))
-        .Add(Off(img("KillReportFrame").Add(txt("KillReport"))))
-        .Add(Off(img("ParadropFrame").Add(txt("ParadropText"))))
-        .Add(Off(img("BombFrame").Add(txt("BombText"))))
-        .Add(std::move(pickList))
-        .Add(Off(btn("PickButton")))
-        .Add(Ui("AimPointIcons", {img("AimPointIcon0"), img("AimPointIcon1")}))
-        .Add(std::move(miniMap))
-        .Add(std::move(hurt))
-        .Add(Off(txt("HitDamage")))
-        .Add(Off(img("LookAround")))
-        .Add(Ui("AutoFireTimer", {filled("TimerImg")}))
-        .Add(std::move(death))
-        .Add(Off(Ui("SpectatingPanel")));
-    // The jump button calls the controller's jump. It is the last element so that nothing is
-    // drawn over it. In both match scenes it is up from the start: the scene plane waits over
-    // the island until its flight and the land areas on its route exist.
-    const Json jump = {{"target", Ref(std::string(online ? kOnlineControllerName : kOfflineControllerName))},
-                       {"method", online ? "JumpFromPlane" : "StopMenu"}};
-    Node leave = touchable("LeaveButton");
-    leave.With(Component("Button", {{"onClick", Json::array({jump})}}));
-    canvas.Add(match ? std::move(leave) : Off(std::move(leave)));
-    const std::string foot = root + "/PlayerPanel/";
-    canvas.With(Component("MatchHudPanel", {{"AutoMovesBtn", Ref(foot + "AutoMovesBtn")},
-                                                         {"CrouchBtn", Ref(foot + "CrouchBtn")},
-                                                         {"CrawlBtn", Ref(foot + "CrawlBtn")},
-                                                         {"playerPanel", Ref(root + "/PlayerPanel")},
-                                                         {"aim", Ref(root + "/Aim")},
-                                                         {"leaveButton", Ref(root + "/LeaveButton")},
-                                                         {"inPosion", Ref(root + "/InPosion")},
-                                                         {"killText", Ref(root + "/TopBar/KillText")},
-                                                         {"aliveText", Ref(root + "/TopBar/AliveText")},
-                                                         {"playerHpSlider", Ref(root + "/Status/PlayerHpSlider")}}));
-    return canvas;
-}
-
-std::vector<Node> MatchCameras(bool match) {
+std::vector<Node> MatchCameras(bool match, const std::string& lookPoint) {
     std::vector<Node> out;
-    Node main = Camera("Main Camera", Component("Camera", {{"fieldOfView", kFieldOfView}, {"farClipPlane", kFarClip}}));
+    // The main camera leaves the map's own layer to the map camera.
+    Json camera = {{"fieldOfView", kFieldOfView}, {"farClipPlane", kFarClip}, {"cullingMask", ~(1 << kMiniMapLayer)}};
+    Node main = Camera("Main Camera", Component("Camera", camera));
     main.Tag("MainCamera").With(Component("AudioListener"));
-    main.With(Component("PlayerCamera", {{"distanceMax", kCameraDistance}}));
-    // The orbit's origin, which the player camera moves to keep the look point in view.
-    main.Add(Node("CamOrigin"));
-    if (match) main.Add(Camera("Occlusion Camera", Component("Camera", {{"fieldOfView", kFieldOfView}, {"farClipPlane", kFarClip}})));
+    main.With(Component("PlayerCamera", {{"target", Ref(lookPoint)},
+                                         {"camOrigin", Ref("Main Camera/CamOrigin")},
+                                         {"distanceMax", kCameraDistance},
+                                         {"OffSet0", 0.25},
+                                         {"OffSet1", 1.25},
+                                         {"kickback", 0.1},
+                                         {"SsundriesCullDistance", 50.0}}));
+    // The end of the camera's wall test: just behind the camera, seen from the look point.
+    main.Add(Node("CamOrigin").At(Vec3(0, 0, -kCamOriginBehind)));
+    if (match) main.Add(Camera("Occlusion Camera", Component("Camera", camera)));
     out.push_back(std::move(main));
-    Node map = Camera("MapCamera", Component("Camera", {{"orthographic", true}, {"orthographicSize", kMapOrthoSize}}));
-    map.At(Vec3(0, kMapCameraHeight, 0)).Rotated(Vec3(90, 0, 0)).Add(Node("DirIcon"));
-    map.With(Component("MiniMapCamera"));
+    // The map camera draws into the minimap's picture; the direction icon hangs below it, on
+    // the map's own layer.
+    Node map = Camera("MapCamera", Component("Camera", {{"orthographic", true},
+                                                       {"orthographicSize", kMapOrthoSize},
+                                                       {"targetTexture", kMiniMapTexture},
+                                                       {"targetWidth", kMiniMapPixels},
+                                                       {"targetHeight", kMiniMapPixels}}));
+    Node icon("DirIcon");
+    icon.Layer(std::string(kLayerMiniMap)).At(Vec3(0, 0, kDirIconBelow));
+    icon.With(Component("MeshRenderer", {{"boundsSize", Vector({kDirIconSize, kDirIconSize, 0})}}));
+    map.At(Vec3(0, kMapCameraHeight, 0)).Rotated(Vec3(90, 0, 0)).Add(std::move(icon));
+    map.With(Component("MiniMapCamera", {{"DirIcon", Ref("MapCamera/DirIcon")}}));
     out.push_back(std::move(map));
-    // The look point before the jump: the view of the plane.
-    out.push_back(Camera("TargetCamera", Component("Camera", {{"fieldOfView", kFieldOfView}, {"farClipPlane", kFarClip}})));
     if (match) {
         // Followers of the local player: its name marker, the minimap fog and the line to the safe zone.
         out.push_back(std::move(Node("PlayerConvas").With(Component("PlayerConvas"))));
-        out.push_back(std::move(Node("WuXiao").With(Component("WuXiaoControl"))));
-        out.push_back(std::move(Node("MapLine").With(Component("MapLine"))));
+        out.push_back(std::move(Node("WuXiao").With(Component("WuXiaoControl", {{"highOffset", 1050.0}}))));
+        // A flat 10 x 10 mesh in its x-z plane, pivot at its centre, seen only by the map camera.
+        Node line("MapLine");
+        line.Layer(std::string(kLayerMiniMap));
+        line.With(Component("MeshRenderer", {{"boundsSize", Vector({10, 0, 10})}, {"materials", Json::array({"MapLine"})}}));
+        line.With(Component("MapLine"));
+        out.push_back(std::move(line));
     }
     return out;
 }

@@ -14,6 +14,11 @@ namespace {
 
 // Participants of a full match (the world's own values come from the generated world).
 constexpr double kAliveCount = 100;
+constexpr const char* kMainCamera = "Main Camera";
+constexpr double kLookHeight = 1.6;
+// data/fonts.json: entry 0 of the language controller serves every language but Chinese.
+constexpr const char* kGeneralFont = "General";
+constexpr const char* kChineseFont = "Chinese";
 
 const std::initializer_list<std::string_view> kMatchServices = {"GameLanguageController", "AudioClipManager",
                                                                 "NameLibrarySystem", "PoolController", "AudioManager"};
@@ -25,14 +30,13 @@ public:
     std::vector<Node> StartScene() { return StartUpObjects(); }
 
     std::vector<Node> BeginScene() {
-        std::vector<Node> s = Services({"GameLanguageController", "NameLibrarySystem", "AudioClipManager"});
-        Sourced(s, "AudioClipManager");
+        std::vector<Node> s = ServiceObjects({"GameLanguageController", "NameLibrarySystem", "AudioClipManager"});
         Append(s, MenuObjects());
         return s;
     }
 
     std::vector<Node> LoadingScene() {
-        std::vector<Node> s = Services({"GameLanguageController"});
+        std::vector<Node> s = ServiceObjects({"GameLanguageController"});
         s.push_back(LoadingCanvas());
         return s;
     }
@@ -45,15 +49,16 @@ public:
         Node waiting = PointGroup("WaitEnemyCreatPos", "Pos", arena.waitPositions);
         Json fields = {{"playerPrefabs", PlayerPrefabs(online)},
                        {"waitEnemyCreatPos", ChildRefs(waiting, "WaitEnemyCreatPos")},
-                       {"targetCamera", Ref("TargetCamera")},
+                       {"targetCamera", Ref(kMainCamera)},
                        {"aliveCount", kAliveCount}};
         s.push_back(Controller(online, online ? kWaitingControllerViewId : 0, "waitMusic", std::move(fields)));
         if (!online) s.push_back(OfflinePlane());
         Append(s, Route());
-        Append(s, Services(kMatchServices));
-        Sourced(s, "AudioClipManager");
-        s.push_back(MatchHud(online, false));
-        Append(s, MatchCameras(false));
+        Append(s, ServiceObjects(kMatchServices));
+        s.push_back(MatchHud(online, false, in_.hud));
+        // Until the local player stands in the room the camera looks at its first place.
+        s.push_back(Node("CameraLookPoint").At(arena.waitPositions.front() + Vec3(0, kLookHeight, 0)));
+        Append(s, MatchCameras(false, "CameraLookPoint"));
         s.push_back(ArenaGround(arena));
         s.push_back(std::move(waiting));
         // The offline room's one patrol group, made before any bot looks for it.
@@ -64,7 +69,7 @@ public:
     std::vector<Node> MainScene(bool online) {
         std::vector<Node> s;
         Json fields = {{"playerPrefabs", PlayerPrefabs(online)},
-                       {"targetCamera", Ref("TargetCamera")},
+                       {"targetCamera", Ref(kMainCamera)},
                        {"duQuan", Ref("DuQuan")},
                        {"aliveCount", kAliveCount}};
         // Offline the exit point is the scene plane's. Online the plane sets it when it flies;
@@ -78,10 +83,10 @@ public:
         } else {
             s.push_back(Node("PlayerCreatPos").At(PlaneWaitPoint() + Vec3(0, -5, 0)));
         }
-        Append(s, Services(kMatchServices));
-        Sourced(s, "AudioClipManager");
-        s.push_back(MatchHud(online, true));
-        Append(s, MatchCameras(true));
+        Append(s, ServiceObjects(kMatchServices));
+        s.push_back(MatchHud(online, true, in_.hud));
+        // Until the jump the camera looks at the exit point of the plane.
+        Append(s, MatchCameras(true, online ? "PlayerCreatPos" : "Plane/PlayerCreatPos"));
         MatchWorld(s);
         s.push_back(Vehicles(online ? m_.vehiclesOnline : m_.vehiclesOffline, online));
         if (online) {
@@ -107,10 +112,17 @@ private:
         return Component("AudioSource", {{"clip", it->second}, {"loop", true}});
     }
 
-    // The clip holder plays its clips through a source on its own object.
-    static void Sourced(std::vector<Node>& s, std::string_view name) {
-        for (auto& n : s)
-            if (n.name() == name) n.With(Component("AudioSource"));
+    // The service objects by name: the language controller with its two fonts, and the clip
+    // holder with the clip table's clips and the source it plays them on.
+    std::vector<Node> ServiceObjects(std::initializer_list<std::string_view> names) const {
+        std::vector<Node> s = Services(names);
+        for (auto& n : s) {
+            if (n.name() == "GameLanguageController")
+                n.With(Component("GameLanguageController", {{"_font", Json::array({kGeneralFont, kChineseFont})}}));
+            else if (n.name() == "AudioClipManager")
+                n.With(Component("AudioSource")).With(Component("AudioClipManager", in_.clipHolder));
+        }
+        return s;
     }
 
     static Json ChildRefs(const Node& group, const std::string& groupPath) {
@@ -278,6 +290,23 @@ Inputs ReadInputs(const std::filesystem::path& dataDir) {
     for (const auto& [source, clip] : clips["sources"].items()) {
         if (!clip.is_string()) throw std::runtime_error(clipsFile.string() + ": sources." + source + " is not a clip name");
         in.sourceClips[source] = clip.get<std::string>();
+    }
+    if (!clips.contains("AudioClipManager") || !clips["AudioClipManager"].is_object())
+        throw std::runtime_error(clipsFile.string() + ": needs an \"AudioClipManager\" object of field to clip name(s)");
+    in.clipHolder = Json(clips["AudioClipManager"]);
+    const auto spritesFile = dataDir / "sprites.json";
+    std::ifstream spriteText(spritesFile, std::ios::binary);
+    if (!spriteText) throw std::runtime_error(spritesFile.string() + ": cannot be read");
+    const nlohmann::json sprites = nlohmann::json::parse(spriteText, nullptr, false);
+    if (sprites.is_discarded() || !sprites.contains("tables") || !sprites["tables"].is_object())
+        throw std::runtime_error(spritesFile.string() + ": needs a \"tables\" object of owner.field to sprite names");
+    for (const auto& [table, names] : sprites["tables"].items()) {
+        if (!names.is_array()) throw std::runtime_error(spritesFile.string() + ": tables." + table + " is not a list");
+        auto& list = in.hud.spriteTables[table];
+        for (const auto& n : names) {
+            if (!n.is_string()) throw std::runtime_error(spritesFile.string() + ": tables." + table + " holds a non-name");
+            list.push_back(n.get<std::string>());
+        }
     }
     return in;
 }

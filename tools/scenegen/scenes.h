@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tools/mapgen/world.h"
+#include "tools/scenegen/interface.h"
 #include "tools/scenegen/node.h"
 
 namespace cf::scenegen {
@@ -15,8 +16,10 @@ namespace cf::scenegen {
 struct Inputs {
     mapgen::World world;
     std::map<std::string, std::string, std::less<>> sourceClips;
+    Json clipHolder;  // the clip holder's fields: "AudioClipManager" of the clip table
+    HudContent hud;
 };
-// Reads DATA/world and DATA/clips.json; throws std::runtime_error naming the file and entry.
+// Reads DATA/world, DATA/clips.json and DATA/sprites.json; throws std::runtime_error naming the file and entry.
 Inputs ReadInputs(const std::filesystem::path& dataDir);
 
 // The scene file of one scene of the build order; throws std::invalid_argument for another name.

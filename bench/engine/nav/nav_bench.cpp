@@ -102,6 +102,66 @@ void BM_CrowdAgents(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdAgents)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// A crowd as bots make one: a third walk patrol legs, a third stand stopped, a third have
+// arrived; the walkers' destinations are set again every frame, as the game's steps do.
+void BM_CrowdThirdMoving(benchmark::State& state) {
+    NavMap& m = Shared();
+    World& w = *m.world;
+    const auto& points = m.map.openGround;
+    std::vector<GameObject*> objects;
+    std::vector<NavMeshAgent*> walkers, others;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        GameObject& o = w.CreateObject("Bot");
+        o.transform().SetPosition(points[static_cast<std::size_t>(i * 7) % points.size()]);
+        auto& a = o.AddComponent<NavMeshAgent>();
+        a.SetStoppingDistance(0.5f);
+        objects.push_back(&o);
+        (i % 3 == 0 ? walkers : others).push_back(&a);
+    }
+    std::size_t next = 0;
+    std::vector<glm::vec3> goals(walkers.size());
+    auto pick = [&](std::size_t i) {
+        const glm::vec3 from = walkers[i]->transform().position();
+        for (std::size_t tries = 0; tries < points.size(); ++tries) {
+            const glm::vec3& p = points[(next++ * 37 + 11) % points.size()];
+            const float d = glm::distance(p, from);
+            if (d > 40 && d < 250) return goals[i] = p;
+        }
+        return goals[i] = from;
+    };
+    for (std::size_t i = 0; i < walkers.size(); ++i) walkers[i]->SetDestination(pick(i));
+    // The others: half stopped on the way somewhere, half at a point a step away (arrived).
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        NavMeshAgent& a = *others[i];
+        if (i % 2 == 0) {
+            a.SetDestination(a.transform().position() + glm::vec3(60, 0, 0));
+            a.SetStopped(true);
+        } else {
+            a.SetDestination(a.transform().position() + glm::vec3(0.2f, 0, 0));
+        }
+    }
+    Navigation& nav = Nav(w);
+    w.time().deltaTime = 1.0f / 30;
+    for (int i = 0; i < 60; ++i) nav.OnFrameUpdate();  // paths found, the arrivals done
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < walkers.size(); ++i) walkers[i]->SetDestination(goals[i]);
+        nav.OnFrameUpdate();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        for (std::size_t i = 0; i < walkers.size(); ++i)
+            if (!walkers[i]->pathPending() && walkers[i]->remainingDistance() < 1) walkers[i]->SetDestination(pick(i));
+        state.ResumeTiming();
+    }
+    const double ms = 1e3 * seconds / static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = ms;
+    state.counters["frame_budget_%"] = 100.0 * ms / kFrameBudgetMs;
+    for (auto* o : objects) w.DestroyNow(*o);
+}
+BENCHMARK(BM_CrowdThirdMoving)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace cf::bench
 

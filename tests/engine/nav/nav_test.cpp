@@ -114,6 +114,42 @@ TEST_F(NavTest, StoppingHoldsTheAgentAndANewDestinationSetsItGoing) {
     EXPECT_EQ(agent.destination(), agent.transform().position());
 }
 
+TEST_F(NavTest, TheSameDestinationKeepsThePathAndAFarNewOneSearchesAgain) {
+    Arena();
+    auto& agent = Agent("Bot", {-10, 0, 0});
+    ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
+    ASSERT_TRUE(w->RunUntil([&] { return agent.hasPath(); }, 30, 1.0f / 30));
+    w.RunFrames(5);
+    auto flat = [](glm::vec3 v) { return glm::vec2(v.x, v.z); };
+    struct Case {
+        const char* name;
+        glm::vec3 target;
+        bool searches;
+    };
+    const Case cases[] = {
+        {"the same point", {10, 0, 0}, false},
+        {"a point close by on the same polygon", {10.3f, 0, 0.2f}, false},
+        {"the same point again after the slide", {10.3f, 0, 0.2f}, false},
+        {"a point across the arena", {10, 0, -15}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.searches) {
+            // The kept path led to the point it was slid to.
+            ASSERT_TRUE(w->RunUntil([&] {
+                return !agent.pathPending() && agent.velocity() == glm::vec3(0.0f) && agent.remainingDistance() < 0.1f;
+            }, 30 * 30, 1.0f / 30));
+            EXPECT_LT(glm::distance(flat(agent.transform().position()), glm::vec2(10.3f, 0.2f)), 0.1f);
+        }
+        ASSERT_TRUE(agent.SetDestination(c.target));
+        EXPECT_EQ(agent.pathPending(), c.searches);
+        EXPECT_LT(glm::distance(flat(agent.destination()), flat(c.target)), 0.05f);
+        if (!c.searches) {
+            EXPECT_TRUE(agent.hasPath());
+        }
+    }
+}
+
 TEST_F(NavTest, WarpAndTransformWritesPutTheAgentElsewhere) {
     Arena();
     auto& agent = Agent("Bot", {-10, 0, 12});

@@ -27,7 +27,7 @@ TEST(Jump, TheLocalPlayerAppearsAtTheExitPointWithCamerasAndControlsOnIt) {
         EXPECT_EQ(pw.w.Get<WuXiaoControl>("Fog").targetMove.get(), look);
         EXPECT_TRUE(pw.hud().playerPanel->activeSelf());
         EXPECT_TRUE(pw.hud().aim->activeSelf());
-        EXPECT_FALSE(pw.hud().leaveButton->activeSelf());
+        EXPECT_FALSE(pw.hud().leaveButton->gameObject().activeSelf());
         EXPECT_GT(pw.position().y, kExitHeight - 5);
         if (mode == Mode::Offline) {
             EXPECT_EQ(p.gameObject().name(), "LocalPlayer");

@@ -103,7 +103,8 @@ TEST(SkyDive, OnAMountTheOnlineBodyStillLandsAndTurnsTheOfflineOneIsLeftToTheMou
         PlayerWorld pw(mode);
         auto& p = pw.Jump();
         p.player->SetEnabled(false);  // as while riding the sky-dive mount
-        pw.w.Find("MainCamera").transform().SetLocalRotation(cf::Euler(0, 90, 0));
+        pw.camera().x = -90;  // the camera sits on the orbit's far side: it looks along +x
+        pw.Step();            // and takes its place after the frame
         pw.Place(glm::vec3(0, kGroundHeight + 1.2f, 0));
         pw.Step();
         const bool online = mode == Mode::Online;
@@ -116,7 +117,8 @@ TEST(Walking, TheBodyFollowsTheCameraHeadingAndSprintRunsStraightAheadAtOnePoint
     for (Mode mode : kModes) {
         PlayerWorld pw(mode);
         auto& p = pw.Landed();
-        pw.w.Find("MainCamera").transform().SetLocalRotation(cf::Euler(0, 90, 0));
+        pw.camera().x = -90;  // the camera sits on the orbit's far side: it looks along +x
+        pw.Step();            // and takes its place after the frame
         pw.input().SetAxis("Vertical", 1);
         pw.Step();  // the body turns at the end of a step, so the next one walks along the camera
         glm::vec3 before = pw.position();
@@ -279,8 +281,7 @@ TEST(FreeLook, TheBodyKeepsItsHeadingAndTheCameraSwingsBackOnRelease) {
         EXPECT_FLOAT_EQ(cam.turnSpeed, 2 * 4);
         EXPECT_FALSE(pw.hud().aim->activeSelf());
         const glm::quat heading = p.transform().rotation();
-        camObj.transform().SetLocalRotation(cf::Euler(0, 120, 0));  // the camera orbits
-        cam.x = 80;
+        cam.x = 80;  // the camera orbits
         cam.y = -30;
         pw.Step(3);
         EXPECT_LT(cf::Angle(p.transform().rotation(), heading), 1e-3);
@@ -297,7 +298,8 @@ TEST(FreeLook, TheBodyKeepsItsHeadingAndTheCameraSwingsBackOnRelease) {
         EXPECT_FALSE(p.lookaroundReturn);
         EXPECT_FALSE(p.lookAround);
         pw.Step();
-        EXPECT_LT(cf::Angle(p.transform().rotation(), cf::Euler(0, 120, 0)), 1e-3);  // follows the camera again
+        // Follows the camera's heading again.
+        EXPECT_LT(cf::Angle(p.transform().rotation(), cf::Euler(0, camObj.transform().eulerAngles().y, 0)), 1e-3);
     }
 }
 
@@ -378,15 +380,14 @@ TEST(SafeZoneLine, DrawnOutsideTheZoneCollapsedInsideAndNotDrawnInTheAir) {
     auto& line = pw.w.Get<MapLine>("Line");
     pw.Jump();
     pw.Step();
-    EXPECT_FLOAT_EQ(line.lineLength, 0);
-    EXPECT_FLOAT_EQ(line.lineScale, 0);
+    EXPECT_FALSE(line.isMove);  // never placed in the air
     pw.Place(glm::vec3(0, kStandHeight + 0.3f, 0));
     pw.Step(2);
-    EXPECT_FLOAT_EQ(line.lineScale, 0);  // inside: collapsed
+    EXPECT_FLOAT_EQ(line.transform().localScale().x, 0);  // inside: collapsed
     pw.Place(glm::vec3(300, kStandHeight, 0));
     pw.Step();
-    EXPECT_FLOAT_EQ(line.lineScale, 200);
-    EXPECT_FLOAT_EQ(line.lineLength, 1);
+    EXPECT_FLOAT_EQ(line.transform().localScale().x, 10);  // width 200 on the 10-unit mesh
+    EXPECT_FLOAT_EQ(line.startPos.x, pw.position().x);
 }
 
 }  // namespace

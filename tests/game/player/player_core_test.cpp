@@ -164,7 +164,7 @@ TEST(Properties, KillCountAndPoisonReachTheHudOnlyFromTheControllingCopy) {
         mine.InPoison(true);
     });
     EXPECT_EQ(room.a.hud().killText->text, "4");
-    EXPECT_TRUE(room.a.hud().inPosion->activeSelf());
+    EXPECT_TRUE(room.a.hud().inPosion->gameObject().activeSelf());
     room.In(room.b, [&] {
         copy.KillCount(9);
         copy.InPoison(true);
@@ -172,9 +172,9 @@ TEST(Properties, KillCountAndPoisonReachTheHudOnlyFromTheControllingCopy) {
     EXPECT_EQ(copy.KillCount(), 9);
     EXPECT_TRUE(copy.InPoison());
     EXPECT_EQ(room.b.hud().killText->text, "0");
-    EXPECT_FALSE(room.b.hud().inPosion->activeSelf());
+    EXPECT_FALSE(room.b.hud().inPosion->gameObject().activeSelf());
     room.In(room.a, [&] { mine.InPoison(false); });
-    EXPECT_FALSE(room.a.hud().inPosion->activeSelf());
+    EXPECT_FALSE(room.a.hud().inPosion->gameObject().activeSelf());
 }
 
 TEST(Properties, OfflineHealthWritesTheSliderAndAVipIsPinnedAtAHundred) {

@@ -11,6 +11,7 @@ PlayerWorld::PlayerWorld(Mode m, std::uint64_t seed) : w(seed), mode(m) {
     AddPlayerContent(w.world());
     const char* scene = mode == Mode::Online ? "MainScene" : "MainScene_Offline";
     w->content().AddScene(scene, MatchScene(mode));
+    w->settings().SetString("LanguageType", "English");
     w->LoadSceneNow(scene);
     Step();
 }
