@@ -16,6 +16,8 @@ namespace wire = rooms::wire;
 namespace {
 // Distinct dropped-call kinds logged before the client goes quiet about them.
 constexpr std::size_t kMaxLoggedDrops = 64;
+// How often a view's samples carry every animator value rather than the changed ones.
+constexpr uint32_t kFullParamsEveryMs = 1000;
 
 bool IsControl(const wire::ToClient& m) {
     return std::holds_alternative<wire::Welcome>(m) || std::holds_alternative<wire::LobbyJoined>(m) ||
@@ -233,6 +235,8 @@ void NetClient::ClearRoomModel() {
     master_ = 0;
     views_.clear();
     own_ids_.clear();
+    sent_params_.clear();
+    received_params_.clear();
     next_room_view_ = rooms::kRoomViewIdBase;
 }
 
@@ -304,6 +308,8 @@ void NetClient::ForgetObject(int32_t root) {
     for (auto it = views_.begin(); it != views_.end();) {
         if (it->second.root == root) {
             own_ids_.erase(it->first);
+            sent_params_.erase(it->first);
+            received_params_.erase(it->first);
             it = views_.erase(it);
         } else {
             ++it;
@@ -394,7 +400,28 @@ bool NetClient::SendState(std::span<const NetStateEntry> entries) {
     bool ok = true;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         m.entries.push_back(entries[i]);
-        m.entries.back().time_ms = now;
+        NetStateEntry& e = m.entries.back();
+        e.time_ms = now;
+        if (e.params_mask == 0 && !e.params.empty()) {
+            SentParams& last = sent_params_[e.view_id];
+            bool full = !last.last_full_ms || last.values.size() != e.params.size() || now - *last.last_full_ms >= kFullParamsEveryMs;
+            if (full) {
+                last.last_full_ms = now;
+                last.values = e.params;
+            } else {
+                uint32_t changed = 0;
+                std::vector<float> values;
+                for (std::size_t k = 0; k < e.params.size(); ++k) {
+                    if (e.params[k] == last.values[k]) continue;
+                    changed |= 1u << k;
+                    values.push_back(e.params[k]);
+                    last.values[k] = e.params[k];
+                }
+                e.param_count = changed ? static_cast<uint8_t>(e.params.size()) : 0;
+                e.params_mask = changed;
+                e.params = std::move(values);
+            }
+        }
         if (m.entries.size() == rooms::kMaxStateEntriesSent || i + 1 == entries.size()) {
             ok = SendMessage(m, false) && ok;
             m.entries.clear();
@@ -469,8 +496,12 @@ void NetClient::Pump() {
         room_queue_.pop_front();
         Dispatch(e);
     }
-    Flush();
     pumping_ = false;
+}
+
+NetClient::Traffic NetClient::TransportTraffic() const {
+    if (!transport_ || !transport_->host) return {};
+    return {transport_->host->totalSentPackets, transport_->host->totalReceivedPackets};
 }
 
 void NetClient::Flush() {
@@ -607,7 +638,13 @@ void NetClient::DispatchMessage(wire::ToClient& message) {
                     // The relay sends one packet to the whole room; our own views come back.
                     if (ControllerOf(e.view_id) == local_actor_) continue;
                     if (!FindView(e.view_id) && !rooms::IsSceneViewId(e.view_id)) continue;
-                    Raise(callbacks.state, e);
+                    rooms::wire::ParamMemory& known = received_params_[e.view_id];
+                    known.Take(e);
+                    NetStateEntry whole = e;
+                    whole.param_count = 0;
+                    whole.params_mask = 0;
+                    whole.params = known.Complete() ? known.values : std::vector<float>{};
+                    Raise(callbacks.state, whole);
                 }
             }
         },

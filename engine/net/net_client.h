@@ -5,8 +5,8 @@
 //
 // Threading: everything runs on the thread that calls Pump(), which the frame loop calls
 // once a frame. Pump() reads the network and delivers what arrived, in arrival order,
-// through the callbacks. Sending only queues; Flush() (or the next Pump()) puts it on the
-// wire, so a frame's sends leave together.
+// through the callbacks. Sending only queues, the callbacks' sends included; Flush() (or
+// the next Pump()) puts it on the wire, so a frame's state and calls leave together.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -193,6 +193,8 @@ public:
     CallRoute SendCall(int32_t view_id, std::string_view method, TargetGroup target, std::vector<rooms::Value> args,
                        std::string* error = nullptr);
     // Observed state of views this client controls, sent unreliably; stamps time_ms.
+    // Each entry's params are the view's whole list; only the changed ones travel. The
+    // `state` callback hands back whole lists too (empty until a whole one has arrived).
     bool SendState(std::span<const NetStateEntry> entries);
 
     // While paused, everything of the room (joins, players, creations, calls) waits and
@@ -203,6 +205,13 @@ public:
 
     void Pump();
     void Flush();
+
+    // Datagrams this client's transport has sent and received, for measuring.
+    struct Traffic {
+        uint64_t datagrams_sent = 0;
+        uint64_t datagrams_received = 0;
+    };
+    Traffic TransportTraffic() const;
 
     // Milliseconds of the clock that stamps outgoing state.
     uint32_t ClockMs() const;
@@ -250,6 +259,15 @@ private:
     std::set<int32_t> own_ids_;  // ids of the local block given out
     int32_t offline_next_ = rooms::kSceneViewIdEnd;
     std::set<std::string, std::less<>> logged_drops_;
+    // Animator values: what this client last sent of each of its views (a sample then
+    // carries only the values that changed, and all of them now and then, so a receiver
+    // that lost one catches up), and what it knows of each remote view.
+    struct SentParams {
+        std::vector<float> values;
+        std::optional<uint32_t> last_full_ms;
+    };
+    std::unordered_map<int32_t, SentParams> sent_params_;
+    std::unordered_map<int32_t, rooms::wire::ParamMemory> received_params_;
     std::vector<uint8_t> scratch_;
 };
 

@@ -350,7 +350,10 @@ void Network::OnState(const NetStateEntry& e) {
 void Network::OnFrameBegin() { client_.Pump(); }
 
 void Network::OnAfterFrame() {
-    if (!InRoom()) return;
+    if (!InRoom()) {
+        client_.Flush();
+        return;
+    }
     const std::uint32_t now = client_.ClockMs();
     const bool send = world_.time().unscaledTime >= nextSend_;
     if (send) nextSend_ = world_.time().unscaledTime + sendInterval_;

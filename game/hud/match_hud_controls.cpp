@@ -27,6 +27,16 @@ void MatchHudPanel::SendHostEvent(std::int32_t code) {
 
 // ---------------------------------------------------------------- texts and slots
 
+void MatchHudPanel::Count(const cf::Ref<cf::Text>& t, std::string s, std::string_view what) {
+    if (!t) return;
+    if (t->text != s) world().Log("hud").debug("{}: {}", what, s);
+    t->SetText(std::move(s));
+}
+
+void MatchHudPanel::Cooldown(const cf::Ref<cf::Image>& image, bool on, std::string_view what) {
+    if (on ? Show(image) : Hide(image)) world().Log("hud").debug("{} cool-down {}", what, on ? "starts" : "ends");
+}
+
 void MatchHudPanel::SetArHpText(std::string armourHP, std::string) { Write(arHp, std::move(armourHP)); }
 void MatchHudPanel::SetHlHpText(std::string helmetHP, std::string) { Write(hlHp, std::move(helmetHP)); }
 

@@ -141,16 +141,16 @@ public:
     void SetReportOff();
 
     // --- texts and counters
-    void SetBulletText01(std::string bulletCount) { Write(bulletCount01, std::move(bulletCount)); }
-    void SetBulletText02(std::string bulletCount) { Write(bulletCount02, std::move(bulletCount)); }
-    void SetMedicalText(std::string medicalCount) { Write(medical, std::move(medicalCount)); }
-    void SetAgentiaText(std::string AgentiaCount) { Write(agentia, std::move(AgentiaCount)); }
+    void SetBulletText01(std::string bulletCount) { Count(bulletCount01, std::move(bulletCount), "magazine"); }
+    void SetBulletText02(std::string bulletCount) { Count(bulletCount02, std::move(bulletCount), "reserve"); }
+    void SetMedicalText(std::string medicalCount) { Count(medical, std::move(medicalCount), "medical kits"); }
+    void SetAgentiaText(std::string AgentiaCount) { Count(agentia, std::move(AgentiaCount), "drinks"); }
     // The maximum is never shown.
     void SetArHpText(std::string armourHP, std::string armourMaxHP);
     void SetHlHpText(std::string helmetHP, std::string helmetMaxHp);
-    void SetKillText(std::string number) { Write(killText, std::move(number)); }
-    void SetAliveText(std::string number) { Write(aliveText, std::move(number)); }
-    void SetWaitTimeCount(std::string time) { Write(waitTimeCount, std::move(time)); }
+    void SetKillText(std::string number) { Count(killText, std::move(number), "kills"); }
+    void SetAliveText(std::string number) { Count(aliveText, std::move(number), "alive"); }
+    void SetWaitTimeCount(std::string time) { Count(waitTimeCount, std::move(time), "countdown"); }
     void DaPaiMing(std::string a) { Write(dapaiming, std::move(a)); }
     void XiaoPaiMing(std::string a) { Write(xiaopaiming, std::move(a)); }
     void PaiMingDeFen(std::string a) { Write(paimingdefen, std::move(a)); }
@@ -167,19 +167,19 @@ public:
     void SetSelect(std::int32_t useWeaponNum);
 
     // --- cool-downs
-    void SetMedicalColdImageOn() { Show(medicalColdIma); }
-    void SetMedicalColdImageOff() { Hide(medicalColdIma); }
+    void SetMedicalColdImageOn() { Cooldown(medicalColdIma, true, "medical kit"); }
+    void SetMedicalColdImageOff() { Cooldown(medicalColdIma, false, "medical kit"); }
     void SetMedicalCold(float coldValue) { Fill(medicalColdIma, coldValue); }
     void SetMedicalFill() { Fill(medicalColdIma, 1); }
-    void SetAgentiaColdImageOn() { Show(agentiaColdIma); }
-    void SetAgentiaColdImageOff() { Hide(agentiaColdIma); }
+    void SetAgentiaColdImageOn() { Cooldown(agentiaColdIma, true, "drink"); }
+    void SetAgentiaColdImageOff() { Cooldown(agentiaColdIma, false, "drink"); }
     void SetAgentiaCold(float coldValue) { Fill(agentiaColdIma, coldValue); }
     void SetAgentiaFill() { Fill(agentiaColdIma, 1); }
-    void SetTankFireColdOn() { Show(tankFireColdIma); }
-    void SetTankFireColdOff() { Hide(tankFireColdIma); }
+    void SetTankFireColdOn() { Cooldown(tankFireColdIma, true, "tank gun"); }
+    void SetTankFireColdOff() { Cooldown(tankFireColdIma, false, "tank gun"); }
     void SetTankFill(float coldValue) { Fill(tankFireColdIma, coldValue); }
-    void SetFireColdOn() { Show(fireColdIma); }
-    void SetFireColdOff() { Hide(fireColdIma); }
+    void SetFireColdOn() { Cooldown(fireColdIma, true, "gun"); }
+    void SetFireColdOff() { Cooldown(fireColdIma, false, "gun"); }
     void SetFireColdFill(float coldValue) { Fill(fireColdIma, coldValue); }
 
     // --- elements shown and hidden
@@ -260,6 +260,9 @@ private:
     static void Fill(const cf::Ref<cf::Image>& i, float v) {
         if (i) i->SetFillAmount(v);
     }
+    // A counter's text; a change is logged at debug level.
+    void Count(const cf::Ref<cf::Text>& t, std::string s, std::string_view what);
+    void Cooldown(const cf::Ref<cf::Image>& image, bool on, std::string_view what);
     void SetIcon(const cf::Ref<cf::Image>& image, std::int32_t index);
     void HideWithFrame(const cf::Ref<cf::Text>& notice);
     void SendHostEvent(std::int32_t code);

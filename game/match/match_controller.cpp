@@ -216,14 +216,11 @@ void OnlineControlSyem::SetBegin(bool value) {
 }
 
 void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
-    GAME_RPC_RECEIVER(OnlineControlSyem, SetAliveCount);
-    GAME_RPC_RECEIVER(OnlineControlSyem, SetBegin);
-    GAME_RPC_RECEIVER(OnlineControlSyem, ReportDeathInfo);
     t.Base<MatchController>();
     CF_METHOD(t, JumpFromPlane);
-    CF_METHOD(t, SetAliveCount);
-    CF_METHOD(t, SetBegin);
-    CF_METHOD(t, ReportDeathInfo);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetAliveCount);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetBegin);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, ReportDeathInfo);
 }
 
 // ---------------------------------------------------------------- offline

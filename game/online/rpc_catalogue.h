@@ -6,7 +6,7 @@
 // read this table; nothing else lists a receiver.
 //
 // The table is constexpr so that a class declaring a receiver is checked against its row
-// by the compiler (see CheckReceiver at the end of this file).
+// by the compiler where it registers it (GAME_RPC_RECEIVER at the end of this file).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -456,8 +456,7 @@ consteval Binding Bind(std::string_view klass, std::string_view method) {
 }
 
 // Fails the build unless `Member` is the receiver `klass.method` of the catalogue with the
-// row's argument types. Use it where the class declares its receivers, through the macros
-// below so that the name checked is the member's own.
+// row's argument types. The macros below call it with the member's own name.
 template <auto Member>
 consteval void CheckReceiver(std::string_view klass, std::string_view method) {
     switch (Bind<Member>(klass, method)) {
@@ -476,8 +475,21 @@ namespace game {
 cf::rooms::CallPolicy BuildCallPolicy();
 }  // namespace game
 
-// GAME_RPC_RECEIVER(PlayerMoveControl, UpdateHP);
-#define GAME_RPC_RECEIVER(Class, Method) ::game::rpc::CheckReceiver<&Class::Method>(#Class, #Method)
-// For an overloaded receiver: GAME_RPC_RECEIVER_SIG(PlayerMoveControl, TakeDamage, void(float, std::string));
-#define GAME_RPC_RECEIVER_SIG(Class, Method, ...) \
-    ::game::rpc::CheckReceiver<static_cast<::game::rpc::MemberOf<Class, __VA_ARGS__>>(&Class::Method)>(#Class, #Method)
+// A receiver's one declaration, in its class's Describe: binds the member to its catalogue
+// row (a member that matches no row fails the build) and registers it as the method that
+// an incoming call of that row runs.
+//   GAME_RPC_RECEIVER(t, PlayerMoveControl, UpdateHP);
+// For an overloaded receiver, the overload by its signature:
+//   GAME_RPC_RECEIVER_SIG(t, PlayerMoveControl, TakeDamage, void(float, std::string));
+#define GAME_RPC_RECEIVER(builder, Receiving, name) GAME_RPC_DETAIL_RECEIVER(builder, Receiving, name, &Receiving::name)
+#define GAME_RPC_RECEIVER_SIG(builder, Receiving, name, ...) \
+    GAME_RPC_DETAIL_RECEIVER(builder, Receiving, name,       \
+                             static_cast<::game::rpc::MemberOf<Receiving, __VA_ARGS__>>(&Receiving::name))
+// The member is the last argument: a signature's commas would split it.
+#define GAME_RPC_DETAIL_RECEIVER(builder, Receiving, name, ...)                                          \
+    do {                                                                                                \
+        static_assert(std::is_same_v<typename std::remove_reference_t<decltype(builder)>::Class, Receiving>, \
+                      "a receiver is declared in its own class's Describe");                            \
+        ::game::rpc::CheckReceiver<__VA_ARGS__>(#Receiving, #name);                                     \
+        (builder).template Method<__VA_ARGS__>(#name);                                                  \
+    } while (false)

@@ -121,6 +121,7 @@ void PlayerCamera::Orbit() {
     const float pitch = y + dt * lingMin * (in.GetAxis("TouchVertical") * turnSpeed * kTouchScale);
     y = glm::mix(y, pitch, 0.5f);
     // One limit after the other: a crawling player in a tank gets the crawl limits.
+    const float wanted = y;
     y = std::clamp(y, kPitchMin, kPitchMax);
     auto* online = OnlinePlayingCharacter();
     auto* offline = PlayerMoveControlOffline::Instance();
@@ -128,6 +129,10 @@ void PlayerCamera::Orbit() {
     if (offline && offline->inTank) y = std::clamp(y, kTankPitchMin, kTankPitchMax);
     if (offline && offline->isCrawl) y = std::clamp(y, kCrawlPitchMin, kCrawlPitchMax);
     if (online && online->isCrawl) y = std::clamp(y, kCrawlPitchMin, kCrawlPitchMax);
+    const bool atLimit = y != wanted;
+    if (atLimit && !atPitchLimit_)
+        world().Log("camera").debug("pitch held at its limit {:.1f} (yaw {:.1f})", y, x);
+    atPitchLimit_ = atLimit;
 }
 
 bool PlayerCamera::AvoidanceOn() const {
@@ -185,9 +190,14 @@ void PlayerCamera::LostTarget() {
 void PlayerCamera::AvoidCollisions() {
     if (!target || !camOrigin) return;
     cf::RaycastHit hit;
-    if (cf::Physics(world()).Linecast(target->transform().position(), camOrigin->transform().position(), &hit,
-                                      cf::LayerBit(kEnvironmentLayer)))
-        wallHitPos = hit.point;
+    const bool blocked = cf::Physics(world()).Linecast(target->transform().position(), camOrigin->transform().position(),
+                                                       &hit, cf::LayerBit(kEnvironmentLayer));
+    if (blocked) wallHitPos = hit.point;
+    if (blocked && !blocked_)
+        world().Log("camera").debug("the view is blocked by {}: the camera pulls in from {:.2f} m",
+                                    hit.collider ? hit.collider->gameObject().path() : std::string("?"), distance);
+    if (!blocked && blocked_) world().Log("camera").debug("the view is clear again at {:.2f} m", distance);
+    blocked_ = blocked;
     tempDist = std::min(glm::distance(wallHitPos, transform().position()), distanceMax);
     distance = glm::mix(distance, tempDist, 0.2f);
 }

@@ -74,6 +74,9 @@ private:
     static PlayerCore* OnlinePlayingCharacter();
     PlayerCore* ShootingPlayer() const;
     void HandCullDistancesToCamera();
+    // For the debug log: the pitch held at a limit, the wall test blocked.
+    bool atPitchLimit_ = false;
+    bool blocked_ = false;
 };
 
 class SeeCamera : public cf::Component, public cf::SingleInstance<SeeCamera> {

@@ -124,24 +124,16 @@ void PlayerMoveControl::AnnounceBegin() {
 }
 
 void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
-    // Each receiver stands in the remote-call catalogue with these parameter types.
-    GAME_RPC_RECEIVER(PlayerMoveControl, Init);
-    GAME_RPC_RECEIVER(PlayerMoveControl, SetRoleMaxHp);
-    GAME_RPC_RECEIVER(PlayerMoveControl, DestroyParachute);
-    GAME_RPC_RECEIVER(PlayerMoveControl, SetDriveOn);
-    GAME_RPC_RECEIVER(PlayerMoveControl, SetDriveOff);
-    GAME_RPC_RECEIVER(PlayerMoveControl, SetWeaponShow);
-    GAME_RPC_RECEIVER(PlayerMoveControl, SetBackWeapon);
     t.Base<PlayerCore>();
     CF_FIELD(t, PrefabID);
     CF_FIELD(t, Hp);
-    CF_METHOD(t, Init);
-    CF_METHOD(t, SetRoleMaxHp);
-    CF_METHOD(t, DestroyParachute);
-    CF_METHOD(t, SetDriveOn);
-    CF_METHOD(t, SetDriveOff);
-    CF_METHOD(t, SetWeaponShow);
-    CF_METHOD(t, SetBackWeapon);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, Init);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetRoleMaxHp);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, DestroyParachute);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetDriveOn);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetDriveOff);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetWeaponShow);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetBackWeapon);
 }
 
 }  // namespace game

@@ -1,8 +1,5 @@
 #include "game/types/game_types.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "game/core/audio_clip_manager.h"
 #include "game/core/localization.h"
 #include "game/core/world_environment.h"
@@ -11,7 +8,6 @@
 #include "game/hud/sound_dir_hide.h"
 #include "game/match/match_controller.h"
 #include "game/online/game_control_receiver.h"
-#include "game/online/receiver_check.h"
 #include "game/player/player_audio_play.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
@@ -41,13 +37,6 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();
-    // A receiver the room could not reach is a build mistake; say so before any scene runs.
-    const auto unbound = rpc::UnboundReceivers(content);
-    if (!unbound.empty()) {
-        std::string message = "remote-call receivers that match no catalogue row:";
-        for (const auto& line : unbound) message += "\n  " + line;
-        throw std::logic_error(message);
-    }
 }
 
 }  // namespace game

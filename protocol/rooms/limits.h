@@ -10,7 +10,7 @@ namespace cf::rooms {
 // Raised whenever the layout of any message changes. The connect message always starts
 // with its kind byte and this number, so a client of any other version is refused with
 // a clear reason instead of failing somewhere in the middle of a packet.
-inline constexpr uint32_t kProtocolVersion = 1;
+inline constexpr uint32_t kProtocolVersion = 2;
 
 inline constexpr uint16_t kDefaultPort = 47600;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/rooms/codec.h"
+#include "protocol/rooms/state_packing.h"
 
 namespace cf::rooms::wire {
 
@@ -91,20 +92,17 @@ struct PlayerInfo {
 
 // The observed state of one view: position, rotation and animator parameters. The time
 // is the owner's clock in milliseconds, so receivers can interpolate between samples.
+// Packed compactly (state_packing.h): `params` holds every parameter when `params_mask`
+// is 0, else only the values of the set bits, of `param_count` parameters in all.
 struct StateEntry {
     int32_t view_id = 0;
     uint32_t time_ms = 0;
     Vec3 position;
     Quat rotation;
     std::vector<float> params;
+    uint8_t param_count = 0;
+    uint32_t params_mask = 0;
     bool operator==(const StateEntry&) const = default;
-    static constexpr auto Fields() {
-        return std::tuple{field("view_id", &StateEntry::view_id, kViewIdRange),
-                          field("time_ms", &StateEntry::time_ms, Range{0, std::numeric_limits<uint32_t>::max()}),
-                          field("position", &StateEntry::position, Finite{}),
-                          field("rotation", &StateEntry::rotation, Finite{}),
-                          field("params", &StateEntry::params, List<Finite>{0, kMaxStateParams})};
-    }
 };
 
 // ---- client -> server -----------------------------------------------------------------
@@ -221,7 +219,7 @@ struct State {
     CF_ROOMS_MESSAGE(State);
     std::vector<StateEntry> entries;
     static constexpr auto Fields() {
-        return std::tuple{field("entries", &State::entries, List<>{1, kMaxStateEntriesSent})};
+        return std::tuple{field("entries", &State::entries, PackedSamples{1, kMaxStateEntriesSent})};
     }
 };
 
@@ -378,7 +376,7 @@ struct StateRelayed {
     CF_ROOMS_MESSAGE(StateRelayed);
     std::vector<StateEntry> entries;
     static constexpr auto Fields() {
-        return std::tuple{field("entries", &StateRelayed::entries, List<>{1, kMaxStateEntriesRelayed})};
+        return std::tuple{field("entries", &StateRelayed::entries, PackedSamples{1, kMaxStateEntriesRelayed})};
     }
 };
 

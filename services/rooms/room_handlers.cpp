@@ -352,13 +352,19 @@ void Server::Impl::On(Client& c, const wire::State& m) {
             LogDrop(c, "State", facts ? "sender not allowed" : "unknown view", std::to_string(e.view_id));
             continue;
         }
-        // Only the newest sample of a view per relay period is worth sending.
+        // Only the newest pose of a view per relay period is worth sending, with every
+        // animator value that changed in the period.
         auto [it, fresh] = room->pending_index.try_emplace(e.view_id, room->pending_state.size());
-        if (fresh) {
-            room->pending_state.push_back({e, c.actor});
-        } else {
-            room->pending_state[it->second] = {e, c.actor};
-        }
+        if (fresh) room->pending_state.emplace_back();
+        PendingState& p = room->pending_state[it->second];
+        p.entry.view_id = e.view_id;
+        p.entry.time_ms = e.time_ms;
+        p.entry.position = e.position;
+        p.entry.rotation = e.rotation;
+        std::size_t count = p.params.values.size();
+        uint32_t set = p.params.Take(e);
+        p.changed = p.params.values.size() == count ? p.changed | set : set;
+        p.from = c.actor;
     }
 }
 

@@ -167,6 +167,11 @@ void Server::Impl::FlushState() {
     for (auto& [version, lobby] : lobbies) {
         for (auto& room : lobby.rooms) {
             if (room->pending_state.empty()) continue;
+            for (PendingState& s : room->pending_state) {
+                s.entry.param_count = static_cast<uint8_t>(s.params.values.size());
+                s.entry.params_mask = s.changed;
+                s.entry.params = s.params.Pick(s.changed);
+            }
             for (Client* to : room->members) {
                 wire::StateRelayed batch;
                 std::size_t bytes = 3;
@@ -179,7 +184,7 @@ void Server::Impl::FlushState() {
                 };
                 for (const PendingState& s : room->pending_state) {
                     if (s.from == to->actor) continue;
-                    std::size_t size = 4 + 4 + 12 + 16 + 2 + 4 * s.entry.params.size();
+                    std::size_t size = wire::PackedSampleBound(s.entry);
                     if (bytes + size > kStatePacketBudget || batch.entries.size() == kMaxStateEntriesRelayed) flush();
                     batch.entries.push_back(s.entry);
                     bytes += size;

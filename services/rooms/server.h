@@ -46,7 +46,7 @@ struct ServerConfig {
     std::size_t peer_held_ceiling_bytes = 4 * 1024 * 1024;
     int peer_full_timeout_ms = 5000;
 
-    int tick_ms = 10;  // Run() paces its work in ticks of this length
+    int tick_ms = 25;  // Run() paces its work in ticks of this length
     int state_flush_ms = 50;  // the state relay runs at 20 Hz
     int room_list_interval_ms = 250;
     uint32_t peer_timeout_ms = 10000;

@@ -77,10 +77,12 @@ struct HistoryEntry {
     SharedPacket packet;
 };
 
-// The newest sample of a view in this relay period, and who sent it: the relay never
-// sends a client its own samples.
+// The newest sample of a view in this relay period, the animator values that changed in
+// it, and who sent it: the relay never sends a client its own samples.
 struct PendingState {
     wire::StateEntry entry;
+    wire::ParamMemory params;
+    uint32_t changed = 0;
     int32_t from = 0;
 };
 

@@ -82,6 +82,8 @@ public:
                                                                      {"slopeLimit", kSlopeLimit}}));
         root.With(Component("Animator", {{"controller", kPlayerAnimator}}));
         root.With(Component("AudioSource", {{"spatialBlend", 1.0}}));
+        // The body's sound player: the animation events' steps, jump, death, melee and reload.
+        root.With(Component("PlayerAudioPlay"));
         if (online_)
             root.With(Component("NetworkView", {{"observePosition", true}, {"observeRotation", true}, {"observeAnimator", true}}));
         root.With(Controller());

@@ -32,6 +32,11 @@ public:
     std::vector<Node> BeginScene() {
         std::vector<Node> s = ServiceObjects({"GameLanguageController", "NameLibrarySystem", "AudioClipManager"});
         Append(s, MenuObjects());
+        // The showcase's summon sound, played by the hero animation's event; 2D in the menu.
+        Node summon("HeroSummonSound");
+        summon.With(Component("AudioSource", {{"spatialBlend", 1.0}}));
+        summon.With(Component("playAudio", {{"audioClip", in_.sourceClips.at("heroSummon")}}));
+        s.push_back(std::move(summon));
         return s;
     }
 
@@ -59,6 +64,9 @@ public:
         // Until the local player stands in the room the camera looks at its first place.
         s.push_back(Node("CameraLookPoint").At(arena.waitPositions.front() + Vec3(0, kLookHeight, 0)));
         Append(s, MatchCameras(false, "CameraLookPoint"));
+        // The room's simpler orbit view of the first place.
+        s.push_back(std::move(Node("SeeCamera").With(Component("SeeCamera", {{"target", Ref("CameraLookPoint")},
+                                                                          {"distance", Vector({0, 1.5, 6})}}))));
         s.push_back(ArenaGround(arena));
         s.push_back(std::move(waiting));
         // The offline room's one patrol group, made before any bot looks for it.

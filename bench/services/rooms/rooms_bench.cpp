@@ -1,7 +1,9 @@
 // Room server under match load: the server as its own process, and simulated clients on
 // loopback, each a real room client, sending its player's state at 20 Hz and 5 remote
 // calls a second to the whole room. Reports the server's CPU per second of traffic (as a
-// share of one core) and the delay of a remote call from its sender to the others.
+// share of one core), the datagrams a second it takes in and sends out (counted by the
+// clients' transports: on loopback nothing is lost), the delay of a remote call from its
+// sender to the others, and the share of the calls sent that reached every other member.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spdlog/spdlog.h>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -107,6 +110,11 @@ struct SimClient {
     Clock::time_point next_frame{};
     Clock::time_point next_state{};
     Clock::time_point next_call{};
+    // The transport's counts when the measured period started and ended, read by the
+    // thread that drives the client.
+    std::optional<NetClient::Traffic> traffic_start;
+    std::optional<NetClient::Traffic> traffic_end;
+    uint64_t calls_sent = 0;
 };
 
 struct Result {
@@ -114,6 +122,9 @@ struct Result {
     double p50_ms = 0;
     double p99_ms = 0;
     double delivered_per_second = 0;
+    double delivered_share = 0;  // of the calls sent, times the other members
+    double datagrams_in_per_second = 0;
+    double datagrams_out_per_second = 0;
 };
 
 template <class Done>
@@ -206,10 +217,11 @@ Result RunScenario(int rooms_count, int client_fps) {
         c.next_frame = now + std::chrono::microseconds(rng() % frame_period.count());
         c.next_state = now + std::chrono::microseconds(rng() % state_period.count());
         c.next_call = now + std::chrono::microseconds(rng() % call_period.count());
-        c.net.callbacks.call = [&c, &traffic, &measuring](const NetCall& call, const rooms::Overload*) {
-            if (call.method != traffic.method || !measuring.load(std::memory_order_relaxed)) return;
+        // Calls sent in the measured period carry "m" and their send time.
+        c.net.callbacks.call = [&c, &traffic](const NetCall& call, const rooms::Overload*) {
+            if (call.method != traffic.method) return;
             const auto* text = std::get_if<std::string>(&call.args[traffic.clock_arg]);
-            if (text && text->size() > 1 && (*text)[0] == 't') c.delays->push_back(MicrosNow() - std::stoll(text->substr(1)));
+            if (text && text->size() > 1 && (*text)[0] == 'm') c.delays->push_back(MicrosNow() - std::stoll(text->substr(1)));
         };
     }
     auto drive = [&](int t) {
@@ -219,6 +231,9 @@ Result RunScenario(int rooms_count, int client_fps) {
                 auto now = Clock::now();
                 if (now < c.next_frame) continue;
                 c.next_frame += frame_period;
+                bool counting = measuring.load(std::memory_order_relaxed);
+                if (counting && !c.traffic_start) c.traffic_start = c.net.TransportTraffic();
+                if (!counting && c.traffic_start && !c.traffic_end) c.traffic_end = c.net.TransportTraffic();
                 c.net.Pump();
                 if (now >= c.next_state) {
                     NetStateEntry e{c.view, 0, {1, 0, 1}, {0, 0, 0, 1}, {0.5f, 1.0f}};
@@ -227,9 +242,10 @@ Result RunScenario(int rooms_count, int client_fps) {
                 }
                 if (now >= c.next_call) {
                     std::vector<rooms::Value> args = base_args;
-                    args[traffic.clock_arg] = "t" + std::to_string(MicrosNow());
+                    args[traffic.clock_arg] = (counting ? "m" : "t") + std::to_string(MicrosNow());
                     c.net.SendCall(c.view, traffic.method, rooms::TargetGroup::All, std::move(args));
                     c.next_call += call_period;
+                    if (counting) ++c.calls_sent;
                 }
                 c.net.Flush();
             }
@@ -246,6 +262,8 @@ Result RunScenario(int rooms_count, int client_fps) {
     double cpu_after = server.CpuSeconds();
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     measuring = false;
+    // Calls sent just before the end still travel; the frames go on a little to see them in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     stop = true;
     for (auto& t : pool) t.join();
 
@@ -259,6 +277,16 @@ Result RunScenario(int rooms_count, int client_fps) {
         result.p99_ms = static_cast<double>(merged[merged.size() * 99 / 100]) / 1000.0;
     }
     result.delivered_per_second = static_cast<double>(merged.size()) / seconds;
+    uint64_t sent = 0, datagrams_in = 0, datagrams_out = 0;
+    for (auto& c : clients) {
+        sent += c->calls_sent;
+        if (!c->traffic_start || !c->traffic_end) continue;
+        datagrams_in += c->traffic_end->datagrams_sent - c->traffic_start->datagrams_sent;
+        datagrams_out += c->traffic_end->datagrams_received - c->traffic_start->datagrams_received;
+    }
+    if (sent > 0) result.delivered_share = static_cast<double>(merged.size()) / static_cast<double>(sent * (kClientsPerRoom - 1));
+    result.datagrams_in_per_second = static_cast<double>(datagrams_in) / seconds;
+    result.datagrams_out_per_second = static_cast<double>(datagrams_out) / seconds;
     for (auto& c : clients) c->net.Disconnect();
     PumpAll(clients, [&] { return all([](SimClient& c) { return c.net.State() == NetState::Disconnected; }); },
             std::chrono::seconds(5));
@@ -285,6 +313,9 @@ void BM_RoomsUnderMatchLoad(benchmark::State& state) {
     state.counters["call_p50_ms"] = r.p50_ms;
     state.counters["call_p99_ms"] = r.p99_ms;
     state.counters["calls_delivered_per_s"] = r.delivered_per_second;
+    state.counters["calls_delivered_share"] = r.delivered_share;
+    state.counters["datagrams_in_per_s"] = r.datagrams_in_per_second;
+    state.counters["datagrams_out_per_s"] = r.datagrams_out_per_second;
 }
 
 // Clients at the game's 30 frames a second, and one room of clients that poll every

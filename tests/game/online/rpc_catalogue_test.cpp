@@ -475,11 +475,27 @@ static_assert(Bind<&AIMotor::UpdateHPAsFloat>("AIMotor", "UpdateHP") == Binding:
 static_assert(Bind<&PlayerMoveControl::Jump>("PlayerMoveControl", "Jump") == Binding::NoSuchReceiver);
 static_assert(Bind<&AIMotor::Init>("AIMotor", "Init") == Binding::NotAWireType);
 
-void DeclareReceivers() {
-    GAME_RPC_RECEIVER(PlayerMoveControl, UpdateHP);
-    GAME_RPC_RECEIVER(AIMotor, UpdateHP);
-    GAME_RPC_RECEIVER_SIG(PlayerMoveControl, TakeDamage, void(float, const std::string&));
-    GAME_RPC_RECEIVER_SIG(PlayerMoveControl, CreatSceneObject, void(std::string, glm::vec3, glm::quat, float, float));
+// The registering side of the engine's type builder: what one declaration registers.
+template <class C>
+struct Builder {
+    using Class = C;
+    std::vector<std::string> registered;
+    template <auto Member>
+    Builder& Method(std::string name) {
+        registered.push_back(std::move(name));
+        return *this;
+    }
+};
+
+std::vector<std::string> DeclareReceivers() {
+    Builder<PlayerMoveControl> player;
+    GAME_RPC_RECEIVER(player, PlayerMoveControl, UpdateHP);
+    GAME_RPC_RECEIVER_SIG(player, PlayerMoveControl, TakeDamage, void(float, const std::string&));
+    GAME_RPC_RECEIVER_SIG(player, PlayerMoveControl, CreatSceneObject, void(std::string, glm::vec3, glm::quat, float, float));
+    Builder<AIMotor> bot;
+    GAME_RPC_RECEIVER(bot, AIMotor, UpdateHP);
+    player.registered.insert(player.registered.end(), bot.registered.begin(), bot.registered.end());
+    return player.registered;
 }
 
 }  // namespace standin
@@ -492,8 +508,8 @@ TEST(RpcCatalogue, RowLookupIsAConstantExpression) {
     EXPECT_EQ(game::rpc::Row("PlayerMoveControl", "TakeDamage", one_float), nullptr);
     static_assert(game::rpc::Row("CarControll", "UpdateHP", one_float)->rule == cf::rooms::SenderRule::Any);
     static_assert(game::rpc::Row("ShopShow", "selectHelmet")->SentTo(cf::rooms::TargetGroup::AllBuffered));
-    standin::DeclareReceivers();
-    SUCCEED();
+    EXPECT_EQ(standin::DeclareReceivers(),
+              (std::vector<std::string>{"UpdateHP", "TakeDamage", "CreatSceneObject", "UpdateHP"}));
 }
 
 }  // namespace

@@ -84,10 +84,12 @@ TEST(RoomProtocol, BadInputFailsNamingTheField) {
         {"bool byte 2", Build([](Writer& w) { Kind(w, MessageKind::SetRoomFlags); w.U8(2); w.U8(1); }),
          "SetRoomFlags.open", "not a bool"},
         {"non-finite position in the second entry", Build([&](Writer& w) {
+             // Packed samples: view and time as varint differences, flags (1: the
+             // position as three floats), the position, the packed rotation.
              Kind(w, MessageKind::State); w.U16(2);
              for (int i = 0; i < 2; ++i) {
-                 w.U32(1001); w.U32(5); F(w, 0); F(w, i == 1 ? nan : 0.0f); F(w, 0);
-                 F(w, 0); F(w, 0); F(w, 0); F(w, 1); w.U16(0);
+                 w.U8(i == 0 ? 0xd2 : 0x02); if (i == 0) w.U8(0x0f); w.U8(0); w.U8(1);
+                 F(w, 1e6f); F(w, i == 1 ? nan : 0.0f); F(w, 0); w.U32(0xdff7fdffu);  // the identity
              }
          }), "State.entries[1].position", "not finite"},
         {"string length past the packet", Build([](Writer& w) { Kind(w, MessageKind::JoinRoom); w.U16(40); w.Bytes("abc"); }),
