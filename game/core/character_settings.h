@@ -1,7 +1,8 @@
 #pragma once
-// The stored choice of character.
+// The stored choice of character and the player's chosen name.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/settings/setting_key.h"
 #include "game/core/characters.h"
@@ -9,6 +10,7 @@
 namespace game::keys {
 
 inline constexpr cf::SettingKey<std::int32_t> kSkin{"Skin", 0};
+inline constexpr cf::SettingKey<std::string> kPlayerName{"PlayerName", ""};
 
 // A stored index outside the characters reads as character 0 (the store may have been
 // edited), and the stored value is left as it is.

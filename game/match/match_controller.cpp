@@ -90,6 +90,8 @@ bool OnlineControlSyem::IsMine() {
 
 bool OnlineControlSyem::IsMasterClient() const { return Net(world()).IsMasterClient(); }
 
+void OnlineControlSyem::GoToMainScene() { world().LoadScene(kOnlineMatchScene); }
+
 void MatchController::FirstRun(std::string_view matchScene,
                                const std::function<void(const glm::vec3&)>& createPlayer) {
     isWait = world().activeScene() != matchScene;

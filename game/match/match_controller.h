@@ -103,6 +103,8 @@ public:
     // Remote-call receivers.
     void SetAliveCount(float LeftAliveCount);
     void SetBegin(bool value);
+    // The waiting room goes on to the match scene.
+    void GoToMainScene();
     // Each client works out its own kill type from the names and shows the feed line.
     void ReportDeathInfo(std::string KillerName, std::string VictimName, std::int32_t KillType);
     // Sends a kill to every client's feed.

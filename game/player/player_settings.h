@@ -11,7 +11,6 @@
 namespace game::keys {
 
 inline constexpr cf::SettingKey<float> kTurnSpeed{"TurnSpeed", 2.0f};
-inline constexpr cf::SettingKey<std::string> kPlayerName{"PlayerName", ""};
 inline constexpr cf::IndexedSettingKey<std::int32_t> kRoleHp{"RoleHp", 100};
 
 // The chosen character's maximum health. A stored maximum below 1 reads as the default, so

@@ -1,7 +1,12 @@
 #include "game/types/game_types.h"
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include "game/core/audio_clip_manager.h"
 #include "game/core/localization.h"
+#include "game/core/name_library_system.h"
 #include "game/core/world_environment.h"
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
@@ -19,6 +24,15 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<LODManager>();
     content.RegisterType<TerrainManager>();
     content.RegisterType<GameControlReceiver>();
+    content.RegisterType<NameLibrarySystem>();
+    // Text files named by their path under the data folder, inside it only.
+    content.RegisterAssetKind(std::string(NameListAsset::kind), [&content](std::string_view name) {
+        const std::filesystem::path p(name);
+        if (p.is_absolute()) return false;
+        for (const auto& part : p)
+            if (part == "..") return false;
+        return std::filesystem::is_regular_file(content.Resolve(p));
+    });
     content.RegisterType<GameLanguageController>();
     content.RegisterType<Localization>();
     content.RegisterType<AudioClipManager>();

@@ -79,9 +79,19 @@ std::vector<Node> StartUpObjects() {
     return out;
 }
 
+// The random-name service reads the four name lists of data/names/.
+Node NameLibrary() {
+    Node n("NameLibrarySystem");
+    n.With(Component("NameLibrarySystem", {{"chinaNameLibrary", "names/ChinaNameLibrary.txt"},
+                                           {"englishNameLibrary", "names/EnglishNameLibrary.txt"},
+                                           {"koreaNameLibrary", "names/KoreaNameLibrary.txt"},
+                                           {"jaPanNameLibrary", "names/JapanNameLibrary.txt"}}));
+    return n;
+}
+
 std::vector<Node> Services(std::initializer_list<std::string_view> names) {
     std::vector<Node> out;
-    for (auto n : names) out.emplace_back(std::string(n));
+    for (auto n : names) out.push_back(n == "NameLibrarySystem" ? NameLibrary() : Node(std::string(n)));
     return out;
 }
 

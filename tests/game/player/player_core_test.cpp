@@ -105,7 +105,7 @@ TEST(FirstRun, TheControllingCopyNamesItselfReservesItsNameAndTakesItsCharacters
         EXPECT_EQ(p.weaponIDs.size(), 3u);
         EXPECT_TRUE(p.weapon03IsUse);  // fists drawn in the third slot
         EXPECT_EQ(p.useWeaponID, 2);
-        EXPECT_TRUE(pw.w.Get<GameControlReceiver>("Relay").UsesName("Ann"));
+        EXPECT_TRUE(pw.w.Get<GameControlReceiver>("Relay").IsCurNameRepeat("Ann"));
         pw.world().Destroy(p.gameObject());
         pw.Step();
         EXPECT_TRUE(control.playerObjList.empty());
@@ -121,8 +121,8 @@ TEST(FirstRun, AClientThatJoinsLaterStillLearnsTheNameAndTheWaitingRoomReservesN
     room.Join(room.b);  // after Init went out
     auto& copy = CopyOn(room, room.b, mine);
     EXPECT_EQ(copy.playerName, "Ann");
-    EXPECT_FALSE(room.b.w.Get<GameControlReceiver>("Relay").UsesName("Ann"));
-    EXPECT_TRUE(room.a.w.Get<GameControlReceiver>("Relay").UsesName("Ann"));
+    EXPECT_FALSE(room.b.w.Get<GameControlReceiver>("Relay").IsCurNameRepeat("Ann"));
+    EXPECT_TRUE(room.a.w.Get<GameControlReceiver>("Relay").IsCurNameRepeat("Ann"));
 }
 
 TEST(FirstRun, AnEditedStoreCannotStartThePlayerDeadOrStopTheCameraTurning) {
