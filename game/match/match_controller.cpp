@@ -90,7 +90,11 @@ bool OnlineControlSyem::IsMine() {
 
 bool OnlineControlSyem::IsMasterClient() const { return Net(world()).IsMasterClient(); }
 
-void OnlineControlSyem::GoToMainScene() { world().LoadScene(kOnlineMatchScene); }
+void OnlineControlSyem::GoToMainScene() {
+    // The match scene's own controller hears the master's call too, before its first run has
+    // cleared isWait; loading the match again there would restart it for ever.
+    if (world().activeScene() != kOnlineMatchScene) world().LoadScene(kOnlineMatchScene);
+}
 
 void MatchController::FirstRun(std::string_view matchScene,
                                const std::function<void(const glm::vec3&)>& createPlayer) {
