@@ -177,16 +177,19 @@ struct PhysicsWorld::Impl {
     void Sleep(physics_detail::Entry& e);
     void SleepThoseAtRest();  // at the start of a step, after the sync
 
-    // Pairs touching at the end of the last step, keyed by the colliders' serials.
+    // Pairs touching at the end of the last step, keyed by the colliders' serials and kept
+    // sorted by key: a step rebuilds them from the manifolds without a node per pair.
     struct PairKey {
         std::uint64_t a, b;  // a < b
         auto operator<=>(const PairKey&) const = default;
     };
     struct PairState {
+        PairKey key;
         Ref<Collider> a, b;  // a has the smaller serial
     };
-    std::map<PairKey, PairState> triggerPairs;
-    std::map<PairKey, PairState> contactPairs;
+    std::vector<PairState> triggerPairs;
+    std::vector<PairState> contactPairs;
+    static bool Touching(const std::vector<PairState>& pairs, const PairKey& key);
 
     bool NeedPair(const physics_detail::Entry& a, const physics_detail::Entry& b) const;
     bool Ignored(int layerA, int layerB) const;

@@ -611,8 +611,7 @@ void SendContact(Collider& self, Collider& other, const Touch& t, bool selfIsA) 
     }
 }
 
-void Deliver(const PendingEvent& ev, const std::map<PhysicsWorld::Impl::PairKey, PhysicsWorld::Impl::PairState>& live,
-             bool contact) {
+void Deliver(const PendingEvent& ev, const std::vector<PhysicsWorld::Impl::PairState>& live, bool contact) {
     Collider* a = ev.a.get();
     Collider* b = ev.b.get();
     if (!a || !b) return;
@@ -621,7 +620,7 @@ void Deliver(const PendingEvent& ev, const std::map<PhysicsWorld::Impl::PairKey,
         // A handler earlier in this step may have removed either party.
         if (!a->inWorld() || !b->inWorld()) return;
         PhysicsWorld::Impl::PairKey key{a->serial(), b->serial()};
-        if (!live.count(key)) return;
+        if (!PhysicsWorld::Impl::Touching(live, key)) return;
     }
     (void)contact;
     switch (ev.kind) {
@@ -645,8 +644,18 @@ void Deliver(const PendingEvent& ev, const std::map<PhysicsWorld::Impl::PairKey,
 
 }  // namespace
 
+bool PhysicsWorld::Impl::Touching(const std::vector<PairState>& pairs, const PairKey& key) {
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                     [](const PairState& p, const PairKey& k) { return p.key < k; });
+    return it != pairs.end() && it->key == key;
+}
+
 void PhysicsWorld::Impl::GatherEvents() {
-    std::map<PairKey, Touch> triggersNow, contactsNow;
+    struct Found {
+        PairKey key;
+        Touch touch;
+    };
+    std::vector<Found> triggersNow, contactsNow;
     const int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -668,35 +677,55 @@ void PhysicsWorld::Impl::GatherEvents() {
             Collider* c0 = p0->collider;
             Collider* c1 = p1->collider;
             const bool swap = c0->serial() > c1->serial();
-            PairKey key{swap ? c1->serial() : c0->serial(), swap ? c0->serial() : c1->serial()};
-            Touch& t = (trigger ? triggersNow : contactsNow)[key];
-            if (d < t.depth) {
-                t.a = swap ? c1 : c0;
-                t.b = swap ? c0 : c1;
-                t.depth = d;
-                t.point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                const glm::vec3 nB = ToGlm(pt.m_normalWorldOnB);  // from body1 towards body0
-                t.normalOnB = swap ? -nB : nB;
-            }
+            Found f;
+            f.key = {swap ? c1->serial() : c0->serial(), swap ? c0->serial() : c1->serial()};
+            f.touch.a = swap ? c1 : c0;
+            f.touch.b = swap ? c0 : c1;
+            f.touch.depth = d;
+            f.touch.point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            const glm::vec3 nB = ToGlm(pt.m_normalWorldOnB);  // from body1 towards body0
+            f.touch.normalOnB = swap ? -nB : nB;
+            (trigger ? triggersNow : contactsNow).push_back(f);
         }
     }
+    // One touch per pair, in key order: the deepest point, the first of equals as found.
+    auto reduce = [](std::vector<Found>& found) {
+        std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (kept > 0 && found[kept - 1].key == found[i].key) {
+                if (found[i].touch.depth < found[kept - 1].touch.depth) found[kept - 1] = found[i];
+                continue;
+            }
+            found[kept++] = found[i];
+        }
+        found.resize(kept);
+    };
+    reduce(triggersNow);
+    reduce(contactsNow);
 
     std::vector<PendingEvent> events;
-    auto diff = [&](std::map<PairKey, PairState>& was, const std::map<PairKey, Touch>& now, EventKind exit,
-                    EventKind enter, EventKind stay) {
-        for (const auto& [key, st] : was)
-            if (!now.count(key)) events.push_back({exit, st.a, st.b, {}});
-        std::map<PairKey, PairState> next;
-        for (const auto& [key, t] : now) {
-            events.push_back({was.count(key) ? stay : enter, Ref<Collider>(t.a), Ref<Collider>(t.b), t});
-            next.emplace(key, PairState{Ref<Collider>(t.a), Ref<Collider>(t.b)});
+    events.reserve(triggersNow.size() + contactsNow.size() + triggerPairs.size() + contactPairs.size());
+    auto diff = [&](std::vector<PairState>& was, const std::vector<Found>& now, EventKind exit, EventKind enter,
+                    EventKind stay) {
+        std::size_t j = 0;
+        for (const PairState& st : was) {
+            while (j < now.size() && now[j].key < st.key) ++j;
+            if (j == now.size() || now[j].key != st.key) events.push_back({exit, st.a, st.b, {}});
+        }
+        std::vector<PairState> next;
+        next.reserve(now.size());
+        j = 0;
+        for (const Found& f : now) {
+            while (j < was.size() && was[j].key < f.key) ++j;
+            const bool stayed = j < was.size() && was[j].key == f.key;
+            events.push_back({stayed ? stay : enter, Ref<Collider>(f.touch.a), Ref<Collider>(f.touch.b), f.touch});
+            next.push_back({f.key, Ref<Collider>(f.touch.a), Ref<Collider>(f.touch.b)});
         }
         was = std::move(next);
     };
-    const std::size_t firstContact = [&] {
-        diff(triggerPairs, triggersNow, EventKind::TriggerExit, EventKind::TriggerEnter, EventKind::TriggerStay);
-        return events.size();
-    }();
+    diff(triggerPairs, triggersNow, EventKind::TriggerExit, EventKind::TriggerEnter, EventKind::TriggerStay);
+    const std::size_t firstContact = events.size();
     diff(contactPairs, contactsNow, EventKind::ContactEnd, EventKind::ContactBegin, EventKind::ContactStay);
     for (std::size_t i = 0; i < events.size(); ++i)
         Deliver(events[i], i < firstContact ? triggerPairs : contactPairs, i >= firstContact);
@@ -705,15 +734,18 @@ void PhysicsWorld::Impl::GatherEvents() {
 void PhysicsWorld::Impl::ForgetPairs(const Collider& c, bool notify) {
     const std::uint64_t s = c.serial_;
     std::vector<std::pair<Ref<Collider>, bool>> others;  // the remaining party, contact or not
-    auto drop = [&](std::map<PairKey, PairState>& pairs, bool contact) {
-        for (auto it = pairs.begin(); it != pairs.end();) {
-            if (it->first.a == s || it->first.b == s) {
-                others.emplace_back(it->first.a == s ? it->second.b : it->second.a, contact);
-                it = pairs.erase(it);
-            } else {
-                ++it;
+    auto drop = [&](std::vector<PairState>& pairs, bool contact) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            PairState& p = pairs[i];
+            if (p.key.a == s || p.key.b == s) {
+                others.emplace_back(p.key.a == s ? p.b : p.a, contact);
+                continue;
             }
+            if (kept != i) pairs[kept] = std::move(p);
+            ++kept;
         }
+        pairs.resize(kept);
     };
     drop(triggerPairs, false);
     drop(contactPairs, true);
