@@ -63,6 +63,12 @@ struct AccountClient::Call {
     std::function<std::function<void()>(AccountClient&, const Response&)> finish;
 };
 
+// A request on the worker: the call, then what Pump() runs for it.
+struct AccountClient::Task {
+    std::unique_ptr<Call> call;
+    std::function<void()> deliver;
+};
+
 struct AccountClient::Transport {
     explicit Transport(const Options& options) : http(options.base_url) {
         const auto timeout = options.timeout;
@@ -84,53 +90,24 @@ AccountClient::AccountClient(Options options) : options_(std::move(options)) {
                                     options_.base_url);
     }
     transport_ = std::make_unique<Transport>(options_);
-    worker_ = std::thread([this] { WorkerLoop(); });
+    worker_ = std::make_unique<WorkerQueue<Task>>([this](Task& task) { Run(task); });
 }
 
 AccountClient::~AccountClient() {
-    {
-        std::lock_guard guard(lock_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
     // Cuts a request in flight short instead of waiting out its time-out. Repeated, because a request
     // the worker was just about to send opens its socket after the first stop().
-    while (!worker_exited_) {
-        transport_->http.stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    worker_.join();
+    worker_->Stop([this] { transport_->http.stop(); });
 }
 
 void AccountClient::Enqueue(std::unique_ptr<Call> call) {
     {
         std::lock_guard guard(lock_);
-        queued_.push_back(std::move(call));
         ++pending_;
     }
-    wake_.notify_one();
+    worker_->Post(Task{std::move(call), {}});
 }
 
-void AccountClient::WorkerLoop() {
-    struct MarkExit {
-        std::atomic<bool>& exited;
-        ~MarkExit() { exited = true; }
-    } mark_exit{worker_exited_};
-    for (;;) {
-        std::unique_ptr<Call> call;
-        {
-            std::unique_lock guard(lock_);
-            wake_.wait(guard, [&] { return stopping_ || !queued_.empty(); });
-            if (stopping_) return;
-            call = std::move(queued_.front());
-            queued_.pop_front();
-        }
-        const Response response = Execute(*call);
-        auto deliver = call->finish(*this, response);
-        std::lock_guard guard(lock_);
-        finished_.push_back(std::move(deliver));
-    }
-}
+void AccountClient::Run(Task& task) { task.deliver = task.call->finish(*this, Execute(*task.call)); }
 
 AccountClient::Response AccountClient::Execute(const Call& call) {
     Response response;
@@ -193,14 +170,10 @@ AccountClient::Response AccountClient::Execute(const Call& call) {
 }
 
 std::size_t AccountClient::Pump() {
-    std::deque<std::function<void()>> ready;
-    {
-        std::lock_guard guard(lock_);
-        ready.swap(finished_);
-    }
+    std::vector<Task> ready = worker_->TakeFinished();
     // Outside the lock: callbacks may ask for new requests.
-    for (auto& deliver : ready) {
-        deliver();
+    for (auto& task : ready) {
+        task.deliver();
         std::lock_guard guard(lock_);
         --pending_;
     }

@@ -7,19 +7,16 @@
 // The object must outlive the requests whose results matter (keep it above scene changes); on
 // destruction pending requests are abandoned and their callbacks never run.
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "engine/worker/worker_queue.h"
 #include "protocol/accounts/protocol.h"
 
 namespace cf {
@@ -90,23 +87,20 @@ public:
 private:
     struct Call;
     struct Response;
+    struct Task;
     void Enqueue(std::unique_ptr<Call> call);
-    void WorkerLoop();
+    void Run(Task& task);
     Response Execute(const Call& call);
 
     Options options_;
     mutable std::mutex lock_;
-    std::condition_variable wake_;
-    std::deque<std::unique_ptr<Call>> queued_;
-    std::deque<std::function<void()>> finished_;
     std::size_t pending_ = 0;
-    bool stopping_ = false;
     std::string token_;
     std::string account_id_;
     struct Transport;
     std::unique_ptr<Transport> transport_;
-    std::atomic<bool> worker_exited_{false};
-    std::thread worker_;
+    // Last, so it stops before the transport its requests use goes.
+    std::unique_ptr<WorkerQueue<Task>> worker_;
 };
 
 }  // namespace cf

@@ -82,32 +82,19 @@ std::optional<WebUrl> ParseWebUrl(std::string_view a, std::string* error) {
 
 WebService::WebService(World& world) : world_(world), browser_(std::make_unique<LoggingBrowser>(world)) {}
 
-WebService::~WebService() {
-    stop_ = true;
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
+WebService::~WebService() { jobs_.Stop(); }
 
 std::string WebService::CacheFileName(std::string_view url) { return StableHashText(url); }
 
-std::size_t WebService::pending() const {
-    std::lock_guard lock(mutex_);
-    return queue_.size() + finished_.size() + static_cast<std::size_t>(busy_.load());
-}
+std::size_t WebService::pending() const { return jobs_.pending(); }
 
 std::shared_ptr<PictureRequest> WebService::Submit(Job job) {
     job.frame = world_.time().frameCount;
     job.limits = limits_;
     auto request = job.request;
-    std::lock_guard lock(mutex_);
-    if (!job.result.error.empty()) {
-        // Refused before any work: still answered in a later frame, like every result.
-        finished_.push_back(std::move(job));
-        return request;
-    }
-    queue_.push_back(std::move(job));
-    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
-    wake_.notify_one();
+    // Refused before any work: still answered in a later frame, like every result.
+    if (!job.result.error.empty()) jobs_.PostFinished(std::move(job));
+    else jobs_.Post(std::move(job));
     return request;
 }
 
@@ -162,24 +149,6 @@ bool WebService::OpenUrl(std::string_view url) {
     return true;
 }
 
-void WebService::Work() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-            if (stop_) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-            ++busy_;
-        }
-        Run(job);
-        std::lock_guard lock(mutex_);
-        --busy_;
-        finished_.push_back(std::move(job));
-    }
-}
-
 void WebService::Run(Job& job) {
     PictureResult& r = job.result;
     std::vector<std::uint8_t> bytes;
@@ -217,7 +186,7 @@ void WebService::Run(Job& job) {
                     return true;
                 },
                 [&](const char* data, std::size_t len) {
-                    if (stop_) return false;
+                    if (jobs_.stopping()) return false;
                     if (std::chrono::steady_clock::now() > deadline) {
                         late = true;
                         return false;
@@ -293,19 +262,8 @@ void WebService::Run(Job& job) {
 }
 
 void WebService::OnFrameBegin() {
-    std::vector<Job> ready;
-    {
-        std::lock_guard lock(mutex_);
-        const auto frame = world_.time().frameCount;
-        for (auto it = finished_.begin(); it != finished_.end();) {
-            if (it->frame < frame) {
-                ready.push_back(std::move(*it));
-                it = finished_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    const auto frame = world_.time().frameCount;
+    std::vector<Job> ready = jobs_.TakeFinished([frame](const Job& job) { return job.frame < frame; });
     for (auto& job : ready) {
         job.request->result_ = std::move(job.result);
         job.request->done_ = true;

@@ -7,21 +7,17 @@
 // results reach the caller on the main thread, at the start of a later frame than the one
 // that asked. Cache files are named by a hash of the address, never by its path.
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/texture.h"
+#include "engine/worker/worker_queue.h"
 
 namespace cf {
 
@@ -119,19 +115,12 @@ private:
         PictureResult result;
     };
     std::shared_ptr<PictureRequest> Submit(Job job);
-    void Work();
     void Run(Job& job);
 
     World& world_;
     WebLimits limits_;
     std::unique_ptr<Browser> browser_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> queue_;
-    std::vector<Job> finished_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> busy_{0};
-    std::thread worker_;
+    WorkerQueue<Job> jobs_{[this](Job& job) { Run(job); }};
 };
 
 }  // namespace cf

@@ -31,6 +31,7 @@ void PlayerCore::KillCount(std::int32_t value) {
 
 void PlayerCore::OnCreateCommon() {
     cameraTurnspeed = keys::CameraTurnSpeed(world().settings());
+    groundMask_ = cf::LayerMaskOf(world().content(), {kGroundLayerName});
     LinkPlayerToHud(world());
     // The hands' rest pose, for the hand pose of the weapon code.
     if (!Controlling()) return;

@@ -21,6 +21,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
 #include "engine/anim/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/ray.h"
@@ -36,8 +37,9 @@ class PlayerAudioPlay;
 class ShopShow;
 class RandomFakeImpact;
 
-// The ground and environment layer that the online landing ray looks for.
-inline constexpr int kGroundLayer = 15;
+// The ground and environment layer, by its name in data/layers.json, that the online
+// landing ray looks for.
+inline constexpr std::string_view kGroundLayerName = "Environment";
 
 // Answers the match screen's questions about the local player and the match's about its
 // participants.
@@ -234,6 +236,7 @@ protected:
     // trigger back in the middle of it.
     bool changeGunRunning = false;
     bool walking_ = false;
+    cf::LayerMask groundMask_ = 0;  // of kGroundLayerName
 
 private:
     // The controlling copy on its creation: takes up the match's camera, points the camera

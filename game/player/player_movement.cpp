@@ -68,7 +68,7 @@ void PlayerCore::Move() {
 
 void PlayerCore::SkyDive(MatchController& match) {
     const float reach = online_ ? 2.0f : 1.5f;
-    const cf::LayerMask mask = online_ ? cf::LayerBit(kGroundLayer) : cf::kAllLayers;
+    const cf::LayerMask mask = online_ ? groundMask_ : cf::kAllLayers;
     if (cf::Physics(world()).Raycast(transform().position(), -kUp, nullptr, reach, mask)) Land(match);
     else Fall();
 }

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tools/common/json_layout.h"
+
 namespace nlohmann {
 
 template <>
@@ -69,28 +71,6 @@ Arenas arenasFromJson(const nlohmann::json& j) { return j.get<Arenas>(); }
 
 namespace {
 
-constexpr std::size_t kInlineWidth = 100;
-
-void format(const nlohmann::json& j, int depth, std::string& out) {
-    std::string compact = j.dump();
-    bool container = j.is_object() || j.is_array();
-    if (!container || j.empty() || compact.size() + static_cast<std::size_t>(depth) * 2 <= kInlineWidth) {
-        out += compact;
-        return;
-    }
-    std::string pad(static_cast<std::size_t>(depth + 1) * 2, ' ');
-    out += j.is_object() ? "{\n" : "[\n";
-    bool first = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!first) out += ",\n";
-        first = false;
-        out += pad;
-        if (j.is_object()) out += nlohmann::json(it.key()).dump() + ": ";
-        format(*it, depth + 1, out);
-    }
-    out += "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ') + (j.is_object() ? "}" : "]");
-}
-
 nlohmann::json readJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path.string() + ": cannot be opened");
@@ -112,12 +92,7 @@ T readPart(const std::filesystem::path& path, F convert) {
 
 }  // namespace
 
-std::string formatJson(const nlohmann::json& j) {
-    std::string out;
-    format(j, 0, out);
-    out += "\n";
-    return out;
-}
+std::string formatJson(const nlohmann::json& j) { return cf::tools::LayOutJson(j, 100); }
 
 World canonical(const World& world) {
     World out;

@@ -19,8 +19,7 @@ Objects objectsFromJson(const nlohmann::json& j);
 Match matchFromJson(const nlohmann::json& j);
 Arenas arenasFromJson(const nlohmann::json& j);
 
-// Indented JSON in which every value that fits on a short line is written on one line, so a
-// point list reads one point a line. Ends with a line feed.
+// The generated files' layout (tools/common/json_layout.h) at 100 columns.
 std::string formatJson(const nlohmann::json& j);
 
 // The world after a trip through its files' form: what a reader of the files will see.

@@ -6,35 +6,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "tools/common/json_layout.h"
+
 namespace cf::scenegen {
 
 namespace {
-
-constexpr std::size_t kLineWidth = 120;
-
-void FormatInto(const Json& j, std::size_t indent, std::string& out) {
-    std::string flat = j.dump();
-    if (!j.is_structured() || j.empty() || indent + flat.size() <= kLineWidth) {
-        out += flat;
-        return;
-    }
-    const std::string pad(indent + 2, ' ');
-    out += j.is_object() ? "{\n" : "[\n";
-    bool first = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!first) out += ",\n";
-        first = false;
-        out += pad;
-        std::size_t inner = indent + 2;
-        if (j.is_object()) {
-            std::string key = Json(it.key()).dump() + ": ";
-            out += key;
-            inner += key.size();
-        }
-        FormatInto(*it, j.is_object() && it->is_structured() ? indent + 2 : inner, out);
-    }
-    out += "\n" + std::string(indent, ' ') + (j.is_object() ? "}" : "]");
-}
 
 void RoundNumbers(Json& j) {
     if (j.is_number_float()) j = Round(j.get<double>());
@@ -172,11 +148,6 @@ Json SceneFile(std::string_view name, const std::vector<Node>& roots) {
     return scene;
 }
 
-std::string Format(const Json& j) {
-    std::string out;
-    FormatInto(j, 0, out);
-    out += "\n";
-    return out;
-}
+std::string Format(const Json& j) { return cf::tools::LayOutJson(j, 120); }
 
 }  // namespace cf::scenegen

@@ -77,8 +77,7 @@ Json OutwardTriangles(const std::vector<Vec3>& vertices, const std::vector<std::
 
 Json SceneFile(std::string_view name, const std::vector<Node>& roots);
 
-// Indented JSON in which every value that fits on one short line is written on one line,
-// so a list of objects reads one object a line. Ends with a line feed.
+// The generated files' layout (tools/common/json_layout.h) at 120 columns.
 std::string Format(const Json& j);
 
 }  // namespace cf::scenegen
