@@ -93,7 +93,7 @@ void AccountController::OnUpdateFail(const cf::AccountError& e) {
 
 void AccountController::Mirror(const cf::PlayerDataMap& data) {
     auto& s = world().settings();
-    MirrorAccountData(data, s, world().Log("accounts"));
+    for (const auto& line : MirrorAccountData(data, s)) world().Log("accounts").warn("{}", line);
     if (auto it = data.find("ParachuteID"); it != data.end()) {
         ParachuteIds = it->second;
         HadParachuteIndex = SplitIndexList(it->second);

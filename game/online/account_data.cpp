@@ -74,21 +74,22 @@ const std::string* Find(const cf::PlayerDataMap& data, std::string_view key) {
 // Sets the flag of every entry of the list that names one. An empty entry names the bare
 // prefix, as the list format has it; the characters have none, so theirs is skipped.
 void ApplyList(const std::string& text, const cf::IndexedSettingKey<std::int32_t>& key, int count, std::string_view list,
-               cf::StoredSettings& s, spdlog::logger& log) {
+               cf::StoredSettings& s, std::vector<std::string>& skipped) {
     for (const auto& entry : SplitIndexList(text)) {
         if (entry.empty() && !key.prefix.empty()) {
             s.SetInt(key.prefix, 1);
         } else if (auto i = ListIndex(entry, count)) {
             cf::Set(s, key, *i, 1);
         } else {
-            log.warn("account {}: entry \"{}\" names no flag; skipped", list, entry);
+            skipped.push_back("account " + std::string(list) + ": entry \"" + entry + "\" names no flag; skipped");
         }
     }
 }
 
 }  // namespace
 
-void MirrorAccountData(const cf::PlayerDataMap& data, cf::StoredSettings& s, spdlog::logger& log) {
+std::vector<std::string> MirrorAccountData(const cf::PlayerDataMap& data, cf::StoredSettings& s) {
+    std::vector<std::string> skipped;
     const std::string* parachutes = Find(data, "ParachuteID");
     const std::string* characters = Find(data, "CharacterID");
     const std::string* helmets = Find(data, "UnlockHelmet");
@@ -100,19 +101,20 @@ void MirrorAccountData(const cf::PlayerDataMap& data, cf::StoredSettings& s, spd
         for (int i = 0; i < kMirroredHelmets; ++i) cf::Set(s, keys::kUnlockHelmet, i, 0);
     if (parachutes) {
         cf::Set(s, keys::kParachuteIDList, *parachutes);
-        ApplyList(*parachutes, keys::kUnlockParachute, kMirroredParachutes, "ParachuteID", s, log);
+        ApplyList(*parachutes, keys::kUnlockParachute, kMirroredParachutes, "ParachuteID", s, skipped);
     }
-    if (characters) ApplyList(*characters, keys::kCharacterOwned, kMirroredCharacters, "CharacterID", s, log);
+    if (characters) ApplyList(*characters, keys::kCharacterOwned, kMirroredCharacters, "CharacterID", s, skipped);
     const auto number = [&](std::string_view key, auto parse, auto store) {
         const std::string* text = Find(data, key);
         if (!text) return;
         if (auto v = parse(*text)) store(*v);
-        else log.warn("account {}: \"{}\" is no number; the stored value is kept", key, *text);
+        else skipped.push_back("account " + std::string(key) + ": \"" + *text + "\" is no number; the stored value is kept");
     };
     number("PlayerMoney", ParseFloatText, [&](float v) { cf::Set(s, keys::kMoney, v); });
     number("Diamond", ParseFloatText, [&](float v) { cf::Set(s, keys::kCrystel, v); });
     number("Consumption", ParseIntText, [&](std::int32_t v) { cf::Set(s, keys::kConsumption, v); });
-    if (helmets) ApplyList(*helmets, keys::kUnlockHelmet, kMirroredHelmets, "UnlockHelmet", s, log);
+    if (helmets) ApplyList(*helmets, keys::kUnlockHelmet, kMirroredHelmets, "UnlockHelmet", s, skipped);
+    return skipped;
 }
 
 }  // namespace game

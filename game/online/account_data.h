@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include <spdlog/logger.h>
-
 #include "engine/accounts/account_client.h"
 #include "engine/settings/setting_key.h"
 
@@ -56,7 +54,8 @@ std::vector<std::string> SplitIndexList(std::string_view text);
 std::vector<std::string> CompleteAccountValues(const cf::StoredSettings& s);
 
 // Applies an account read to the stored settings. A key the account lacks leaves its
-// settings as they are. Entries that name no flag are skipped and logged.
-void MirrorAccountData(const cf::PlayerDataMap& data, cf::StoredSettings& s, spdlog::logger& log);
+// settings as they are. Entries that name no flag, and numbers that do not read, are skipped;
+// the result says what was skipped, one line each.
+std::vector<std::string> MirrorAccountData(const cf::PlayerDataMap& data, cf::StoredSettings& s);
 
 }  // namespace game

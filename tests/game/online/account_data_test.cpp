@@ -21,7 +21,6 @@ namespace {
 struct Settings {
     cf::test::TestWorld w;
     cf::StoredSettings& s = w->settings();
-    spdlog::logger& log = w->Log("accounts");
 };
 
 TEST(AccountData, TheWriterListsOwnedItemsAndTheCurrencies) {
@@ -73,13 +72,13 @@ TEST(AccountData, TheMirrorReplacesTheFlagsWithinItsRangesFromTheAccountsLists) 
     t.s.SetInt("5", 1);
     t.s.SetInt("UnlockHelmet2", 1);
     t.s.SetFloat("Money", 99);
-    MirrorAccountData({{"ParachuteID", "0:3:12"},
+    const auto skipped = MirrorAccountData({{"ParachuteID", "0:3:12"},
                        {"CharacterID", "1:7:Money:isDisconnect:-1:007:20"},
                        {"PlayerMoney", "1500"},
                        {"Diamond", "20"},
                        {"Consumption", "4"},
                        {"UnlockHelmet", ""}},
-                      t.s, t.log);
+                      t.s);
     for (int i = 0; i < 31; ++i)
         EXPECT_EQ(t.s.GetInt("UnlockParachute" + std::to_string(i)), i == 0 || i == 3 || i == 12) << "parachute " << i;
     EXPECT_EQ(t.s.GetInt("UnlockParachute35"), 1);
@@ -93,14 +92,14 @@ TEST(AccountData, TheMirrorReplacesTheFlagsWithinItsRangesFromTheAccountsLists) 
     // An empty helmet list names the bare prefix.
     EXPECT_EQ(t.s.GetInt("UnlockHelmet"), 1);
     EXPECT_EQ(t.s.GetInt("UnlockHelmet2"), 0);
-    EXPECT_TRUE(t.w.LogContains("isDisconnect"));
+    EXPECT_EQ(skipped.size(), 5u);
 }
 
 TEST(AccountData, AKeyTheAccountLacksOrANumberItGarblesLeavesItsSettingsAsTheyWere) {
     Settings t;
     t.s.SetInt("UnlockHelmet4", 1);
     t.s.SetFloat("Money", 300);
-    MirrorAccountData({{"PlayerMoney", "lots"}, {"ParachuteID", "0"}}, t.s, t.log);
+    EXPECT_EQ(MirrorAccountData({{"PlayerMoney", "lots"}, {"ParachuteID", "0"}}, t.s).size(), 1u);
     EXPECT_EQ(t.s.GetInt("UnlockHelmet4"), 1);
     EXPECT_FLOAT_EQ(t.s.GetFloat("Money"), 300);
     EXPECT_EQ(t.s.GetInt("UnlockParachute0"), 1);
