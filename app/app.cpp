@@ -1,6 +1,8 @@
 #include "app/app.h"
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -15,8 +17,9 @@
 #include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
 
+#include "app/outputs.h"
 #include "engine/core/content.h"
-#include "engine/core/snapshot.h"
+#include "engine/core/json_text.h"
 #include "engine/accounts/accounts.h"
 #include "engine/all/engine.h"
 #include "engine/core/world.h"
@@ -38,9 +41,47 @@ namespace {
 // Clients that connect with different values never see each other's rooms.
 constexpr const char* kLobbyName = "circlefall-1";
 
-void WriteSnapshot(const World& world, const std::filesystem::path& file) {
-    std::ofstream out(file);
-    out << Snapshot(world).dump(2) << "\n";
+// The subsystems that log under a name of their own; --log takes these.
+constexpr std::string_view kSubsystems[] = {"animation", "app",    "engine", "host",  "input",    "match", "nav",
+                                            "network",   "physics", "player", "scene", "settings", "ui",    "web"};
+
+std::string KnownSubsystems() {
+    std::string out;
+    for (auto n : kSubsystems) out += (out.empty() ? "" : ", ") + std::string(n);
+    return out;
+}
+
+// A finite number of seconds above 0 (CLI11's ranges let NaN through).
+std::string FiniteSeconds(const std::string& text) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0)
+        return "a finite number of seconds above 0, not \"" + text + "\"";
+    return {};
+}
+
+// The shipped build order, then the scenes each overlay's list adds after it.
+std::vector<std::string> ReadSceneList(const Options& o) {
+    std::vector<std::string> scenes;
+    auto read = [&](const std::filesystem::path& folder, bool required) {
+        const auto file = folder / "scenes/scenes.json";
+        std::error_code ec;
+        if (!required && !std::filesystem::exists(file, ec)) return;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw LoadError(file.string() + ": cannot be read");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto list = ParseJsonText(text, file.string());
+        if (!list.is_array() || (required && list.empty()))
+            throw LoadError(file.string() + ": a non-empty list of scene names");
+        for (const auto& s : list) {
+            if (!s.is_string()) throw LoadError(file.string() + ": every entry is a scene name");
+            if (std::find(scenes.begin(), scenes.end(), s.get<std::string>()) == scenes.end())
+                scenes.push_back(s.get<std::string>());
+        }
+    };
+    read(o.dataDir, true);
+    for (const auto& overlay : o.dataOverlays) read(overlay, false);
+    return scenes;
 }
 
 // Nobody serves a UDP port on loopback when we can bind it ourselves.
@@ -182,11 +223,22 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--data", o.dataDir, "The data folder (scenes, templates, tables)")->check(CLI::ExistingDirectory);
     cli.add_option("--scene", o.startScene, "The scene to start in (default: build index 0)");
     cli.add_option("--mode", o.mode, "The game mode")->check(CLI::IsMember({"offline", "online"}));
-    cli.add_option("--seed", o.seed, "The random seed of the world");
+    std::string seed = std::to_string(o.seed);
+    cli.add_option("--seed", seed, "The random seed of the world (0 to 2^64 - 1)");
     cli.add_flag("--paced", o.paced, "Run in real time instead of as fast as possible");
-    cli.add_option("--frame-time", o.frameTime, "Seconds per frame")->check(CLI::Range(0.001f, 1.0f));
-    cli.add_option("--frames", o.maxFrames, "Stop after this many frames (0: no limit)");
-    cli.add_option("--seconds", o.maxSeconds, "Stop after this much game time")->check(CLI::PositiveNumber);
+    cli.add_option("--frame-time", o.frameTime, "Seconds per frame")
+        ->check(CLI::Validator(FiniteSeconds, "SECONDS"))
+        ->check(CLI::Range(0.001f, 1.0f));
+    std::int64_t frames = static_cast<std::int64_t>(o.maxFrames);
+    cli.add_option("--frames", frames, "Stop after this many frames (0: no limit)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return !text.empty() && text.front() == '-' ? "a frame count, 0 or more, not \"" + text + "\""
+                                                            : std::string();
+            },
+            "FRAMES"));
+    cli.add_option("--seconds", o.maxSeconds, "Stop after this much game time")
+        ->check(CLI::Validator(FiniteSeconds, "SECONDS"));
     cli.add_option("--settings", o.settingsFile,
                    "The stored-settings file (default: " + DefaultSettingsFile().string() +
                        ", under $XDG_DATA_HOME or ~/.local/share)");
@@ -203,16 +255,42 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--input", o.inputScript, "A JSON timeline of axes and button presses")->check(CLI::ExistingFile);
     cli.add_option("--sound-out", o.soundFile, "Write the run's mixed sound to this WAV file");
     cli.add_option("--user-data", o.persistentDir, "The player's data folder (default: beside the settings file)");
+    cli.add_option("--data-overlay", o.dataOverlays, "A folder laid over the data folder (repeatable)")
+        ->check(CLI::ExistingDirectory);
+    cli.add_option("--autopilot", o.autopilot, "Play with one of the game's autopilots, by name");
+    cli.add_option("--dump-settings", o.settingsDump, "Write the stored settings at exit to this JSON file");
+    cli.add_option("--picture", o.pictures, "Write a camera's picture as PNG, as CAMERA=FILE (repeatable)");
+    cli.add_option("--result", o.resultFile, "Write the run's summary to this JSON file");
+    cli.add_option("--until-scene", o.untilScene, "End the run once this scene has loaded");
     cli.add_flag("--profile", o.profile, "Print the mean and 99th-percentile frame cost and its split by subsystem at exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    {
+        const auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), o.seed);
+        if (ec != std::errc() || end != seed.data() + seed.size()) {
+            std::cerr << "--seed: a whole number from 0 to 18446744073709551615, not \"" << seed << "\"\n";
+            return 2;
+        }
+    }
+    o.maxFrames = static_cast<std::uint64_t>(frames);
+    for (const auto& p : o.pictures) {
+        if (!ParsePicture(p)) {
+            std::cerr << "--picture: expected CAMERA=FILE, got \"" << p << "\"\n";
+            return 2;
+        }
+    }
     for (const auto& s : o.subsystemLevels) {
         auto eq = s.find('=');
         if (eq == std::string::npos || eq == 0 || !ParseLogLevel(s.substr(eq + 1))) {
             std::cerr << "--log: expected NAME=LEVEL, got \"" << s << "\"\n";
+            return 2;
+        }
+        const auto name = s.substr(0, eq);
+        if (std::find(std::begin(kSubsystems), std::end(kSubsystems), name) == std::end(kSubsystems)) {
+            std::cerr << "--log: no subsystem \"" << name << "\"; known: " << KnownSubsystems() << "\n";
             return 2;
         }
     }
@@ -234,10 +312,25 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
 }
 
 int Run(const Options& o, std::vector<std::string>* logOut) {
+    // Outputs first: a run whose files cannot be written is refused before it starts.
+    if (auto why = CheckOutputs(o); !why.empty()) {
+        std::cerr << why << "\n";
+        if (logOut) logOut->push_back("[app] " + why);
+        return 2;
+    }
     World::Options wo;
     wo.dataDir = o.dataDir;
+    wo.dataOverlays = o.dataOverlays;
     wo.seed = o.seed;
-    World world(wo);
+    std::optional<World> made;
+    try {
+        made.emplace(wo);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        if (logOut) logOut->push_back(std::string("[app] ") + e.what());
+        return 1;
+    }
+    World& world = *made;
     World::Scope scope(world);
     // Hands the captured lines over on every way out, before the world goes.
     struct LogCopy {
@@ -256,6 +349,16 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
     auto& log = world.Log("app");
     RegisterEngineTypes(world);
     game::RegisterGameTypes(world.content());
+    if (!o.autopilot.empty()) {
+        auto& input = world.Service<InputService>();
+        const auto names = input.autopilotNames();
+        if (std::find(names.begin(), names.end(), o.autopilot) == names.end()) {
+            std::string known;
+            for (const auto& n : names) known += (known.empty() ? "" : ", ") + n;
+            log.error("--autopilot: no autopilot \"{}\"; known: {}", o.autopilot, known.empty() ? "none" : known);
+            return 2;
+        }
+    }
     {
         std::string error;
         std::error_code ec;
@@ -287,11 +390,7 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
         DeviceOptions device;
         device.persistentDataPath = o.persistentDir;
         world.Service<Device>().Configure(device);
-        auto& host = world.Service<HostBridge>();
-        host.SetHost(std::make_unique<LoggingHost>(world));
-        for (const auto& c : o.hostCalls) host.Post(*ParseHostCallOption(c));
-        if (!o.hostScript.empty()) host.Schedule(LoadHostCallScript(o.hostScript));
-        if (!o.inputScript.empty()) world.Service<InputService>().RunScript(ScriptTimeline::Load(o.inputScript));
+        world.Service<HostBridge>().SetHost(std::make_unique<LoggingHost>(world));
         if (!o.soundFile.empty()) {
             std::string error;
             if (!world.Service<SoundService>().StartCapture(o.soundFile, 22050, &error))
@@ -302,22 +401,41 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
         return 1;
     }
 
-    std::vector<std::string> scenes;
+    std::string start;
+    std::string startup;
     try {
-        auto list = world.content().ReadJson("scenes/scenes.json");
-        if (!list.is_array() || list.empty()) throw LoadError("scenes/scenes.json: a non-empty list of scene names");
-        for (const auto& s : list) {
-            if (!s.is_string()) throw LoadError("scenes/scenes.json: every entry is a scene name");
-            scenes.push_back(s.get<std::string>());
-        }
+        const auto scenes = ReadSceneList(o);
         world.SetSceneList(scenes);
-        const std::string start = o.startScene.empty() ? scenes.front() : o.startScene;
+        startup = scenes.front();
+        start = o.startScene.empty() ? startup : o.startScene;
         if (world.SceneIndex(start) < 0) throw LoadError("no scene \"" + start + "\" in the scene list");
+        if (!o.untilScene.empty() && world.SceneIndex(o.untilScene) < 0)
+            throw LoadError("--until-scene: no scene \"" + o.untilScene + "\" in the scene list");
         // Load the start scene's file now, so that a broken one stops the program here.
+        world.content().Scene(startup);
         world.content().Scene(start);
         if (!o.room.empty() && !JoinNamedRoom(world, o.room, log)) return 1;
-        world.LoadSceneNow(start);
+        world.LoadSceneNow(startup);
+        if (start != startup) {
+            // As the game reaches any scene: the start-up scene's kept objects exist and have
+            // run their first frame; the scene change that frame asks for gives way to ours.
+            world.HoldSceneChanges(true);
+            world.Frame(o.frameTime);
+            world.HoldSceneChanges(false);
+            world.LoadSceneNow(start);
+        }
         world.Service<Network>().SetIncomingPaused(false);
+    } catch (const std::exception& e) {
+        log.error("{}", e.what());
+        return 1;
+    }
+    // Inputs and host calls begin with the start scene, whatever came before it.
+    try {
+        auto& host = world.Service<HostBridge>();
+        for (const auto& c : o.hostCalls) host.Post(*ParseHostCallOption(c));
+        if (!o.hostScript.empty()) host.Schedule(LoadHostCallScript(o.hostScript));
+        if (!o.inputScript.empty()) world.Service<InputService>().RunScript(ScriptTimeline::Load(o.inputScript));
+        if (!o.autopilot.empty()) world.Service<InputService>().StartAutopilot(o.autopilot);
     } catch (const std::exception& e) {
         log.error("{}", e.what());
         return 1;
@@ -328,16 +446,29 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
     auto next = wallStart;
     const auto frameDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(o.frameTime));
-    bool snapshotWritten = false;
+    const std::uint64_t loadsAtStart = world.scenesLoaded();
+    std::string problems;  // outputs that failed; the run then ends non-zero
+    auto writeFrameOutputs = [&] {
+        if (!o.snapshotFile.empty())
+            if (auto why = WriteSnapshotFile(world, o.snapshotFile); !why.empty()) problems += "--snapshot: " + why + "; ";
+        if (auto why = WritePictures(world, o.pictures); !why.empty()) problems += why + "; ";
+    };
+    bool frameOutputsWritten = false;
     FrameProfile profile;
     if (o.profile) world.SetProfile(&profile);
-    while (!world.quitRequested()) {
-        if (o.maxFrames && world.time().frameCount >= o.maxFrames) break;
-        if (world.time().time >= o.maxSeconds) break;
+    std::string reason;
+    while (reason.empty()) {
+        if (world.quitRequested()) reason = "the game ended the run";
+        else if (o.maxFrames && world.time().frameCount >= o.maxFrames) reason = "frame limit";
+        else if (world.time().time >= o.maxSeconds) reason = "game-time limit";
+        else if (!o.untilScene.empty() && world.activeScene() == o.untilScene &&
+                 (world.scenesLoaded() > loadsAtStart || start == o.untilScene))
+            reason = "scene " + o.untilScene + " loaded";
+        if (!reason.empty()) break;
         world.Frame(o.frameTime);
-        if (!o.snapshotFile.empty() && o.snapshotFrame && world.time().frameCount == *o.snapshotFrame) {
-            WriteSnapshot(world, o.snapshotFile);
-            snapshotWritten = true;
+        if (o.snapshotFrame && world.time().frameCount == *o.snapshotFrame) {
+            writeFrameOutputs();
+            frameOutputsWritten = true;
         }
         if (o.paced) {
             next += frameDuration;
@@ -347,16 +478,41 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
             std::this_thread::sleep_until(next);
         }
     }
-    if (!o.snapshotFile.empty() && !snapshotWritten) WriteSnapshot(world, o.snapshotFile);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("circlefall: %llu frames, %.1f s of game time in %.2f s, scene %s, %zu objects, exit %d\n",
-                static_cast<unsigned long long>(world.time().frameCount), world.time().time, wall,
-                world.activeScene().c_str(), world.objectCount(), world.exitCode());
+    if (!frameOutputsWritten) writeFrameOutputs();
+    if (!o.settingsDump.empty())
+        if (auto why = WriteSettingsDump(world, o.settingsDump); !why.empty()) problems += "--dump-settings: " + why + "; ";
+
+    RunSummary summary;
+    summary.startScene = start;
+    summary.frames = world.time().frameCount;
+    summary.gameTime = world.time().time;
+    summary.wallTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    summary.objects = world.objectCount();
+    summary.exitCode = world.exitCode();
+    summary.exitReason = reason;
+    if (start == startup && world.activeScene() == startup && world.scenesLoaded() == 1)
+        summary.note = "the start-up scene " + startup + " has nothing to start";
+    if (!problems.empty()) {
+        problems.resize(problems.size() - 2);
+        log.error("{}", problems);
+        if (summary.exitCode == 0) summary.exitCode = 1;
+        summary.exitReason = "an output could not be written";
+    }
+    if (!o.resultFile.empty()) {
+        if (auto why = WriteResult(world, summary, o.resultFile); !why.empty()) {
+            log.error("--result: {}", why);
+            if (summary.exitCode == 0) summary.exitCode = 1;
+        }
+    }
+    std::printf("circlefall: %llu frames, %.1f s of game time in %.2f s, scene %s, %zu objects, exit %d (%s)%s\n",
+                static_cast<unsigned long long>(summary.frames), summary.gameTime, summary.wallTime,
+                world.activeScene().c_str(), summary.objects, summary.exitCode, summary.exitReason.c_str(),
+                summary.note.empty() ? "" : ("; " + summary.note).c_str());
     if (o.profile) {
         world.SetProfile(nullptr);
         std::fputs(profile.Report().c_str(), stdout);
     }
-    return world.exitCode();
+    return summary.exitCode;
 }
 
 }  // namespace cf::app

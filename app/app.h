@@ -33,6 +33,12 @@ struct Options {
     std::filesystem::path inputScript;   // a timeline of axes and button presses
     std::filesystem::path soundFile;     // the run's mixed sound, as WAV
     std::filesystem::path persistentDir; // the player's data folder (picture cache, credentials)
+    std::vector<std::filesystem::path> dataOverlays;  // laid over dataDir, the last on top
+    std::string autopilot;                // one of the autopilots the game registers
+    std::filesystem::path settingsDump;   // the stored settings at exit, as JSON
+    std::vector<std::string> pictures;    // "CAMERA=FILE": the camera's picture as PNG
+    std::filesystem::path resultFile;     // the run's summary, as JSON
+    std::string untilScene;               // end the run once this scene has loaded
     bool profile = false;                // print the frames' cost and its split by subsystem at exit
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/content.h"
+#include "engine/core/json_text.h"
 #include "engine/render/renderer.h"
 
 namespace cf {
@@ -494,8 +495,7 @@ bool AnimationService::HasGraph(std::string_view name) {
 }
 
 void AnimationService::AddGraph(std::string name, std::string_view jsonText) {
-    auto j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) throw LoadError("animator graph \"" + name + "\": not valid JSON");
+    const auto j = ParseJsonText(jsonText, "animator graph \"" + name + "\"");
     graphs_[name] = ParseAnimatorGraph(j, name, "animator graph \"" + name + "\"");
 }
 

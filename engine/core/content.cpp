@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_text.h"
 #include "engine/core/world.h"
 
 namespace cf {
@@ -25,7 +26,8 @@ bool SafeRelative(std::string_view path) {
 
 }  // namespace
 
-Content::Content(World& world, std::filesystem::path dataDir) : world_(world), dataDir_(std::move(dataDir)) {
+Content::Content(World& world, std::filesystem::path dataDir, std::vector<std::filesystem::path> overlays)
+    : world_(world), dataDir_(std::move(dataDir)), overlays_(std::move(overlays)) {
     layers_[0] = "Default";
     layers_[1] = "TransparentFX";
     layers_[2] = "Ignore Raycast";
@@ -33,9 +35,9 @@ Content::Content(World& world, std::filesystem::path dataDir) : world_(world), d
     layers_[5] = "UI";
     if (!dataDir_.empty()) {
         std::error_code ec;
-        if (std::filesystem::exists(dataDir_ / "layers.json", ec)) {
+        if (std::filesystem::exists(Resolve("layers.json"), ec)) {
             auto j = ReadJson("layers.json");
-            if (!j.is_object()) throw LoadError((dataDir_ / "layers.json").string() + ": an object of number to name");
+            if (!j.is_object()) throw LoadError(Resolve("layers.json").string() + ": an object of number to name");
             for (const auto& [k, v] : j.items()) {
                 int n = -1;
                 try {
@@ -43,7 +45,7 @@ Content::Content(World& world, std::filesystem::path dataDir) : world_(world), d
                 } catch (...) {
                 }
                 if (n < 0 || n > 31 || !v.is_string())
-                    throw LoadError((dataDir_ / "layers.json").string() + ": entry \"" + k + "\" is not layer: name");
+                    throw LoadError(Resolve("layers.json").string() + ": entry \"" + k + "\" is not layer: name");
                 layers_[n] = v.get<std::string>();
             }
         }
@@ -57,9 +59,9 @@ const ComponentType* Content::FindType(std::string_view name) const {
 
 bool Content::HasTemplate(std::string_view path) const {
     if (templates_.count(path)) return true;
-    if (dataDir_.empty() || !SafeRelative(path)) return false;
+    if ((dataDir_.empty() && overlays_.empty()) || !SafeRelative(path)) return false;
     std::error_code ec;
-    return std::filesystem::is_regular_file(dataDir_ / "templates" / (std::string(path) + ".json"), ec);
+    return std::filesystem::is_regular_file(Resolve(std::filesystem::path("templates") / (std::string(path) + ".json")), ec);
 }
 
 const nlohmann::json& Content::Template(std::string_view path) {
@@ -72,29 +74,31 @@ const nlohmann::json& Content::Template(std::string_view path) {
 }
 
 void Content::AddTemplate(std::string path, std::string_view jsonText) {
-    auto j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw LoadError("template \"" + path + "\": not a JSON object");
+    auto j = ParseJsonText(jsonText, "template \"" + path + "\"");
+    if (!j.is_object()) throw LoadError("template \"" + path + "\": not a JSON object");
     templates_[std::move(path)] = std::move(j);
 }
 
 bool Content::HasScene(std::string_view name) const {
     if (scenes_.count(name)) return true;
-    if (dataDir_.empty() || !SafeRelative(name)) return false;
+    if ((dataDir_.empty() && overlays_.empty()) || !SafeRelative(name)) return false;
     std::error_code ec;
-    return std::filesystem::is_regular_file(dataDir_ / "scenes" / (std::string(name) + ".json"), ec);
+    return std::filesystem::is_regular_file(Resolve(std::filesystem::path("scenes") / (std::string(name) + ".json")), ec);
 }
 
 const nlohmann::json& Content::Scene(std::string_view name) {
     auto it = scenes_.find(name);
     if (it != scenes_.end()) return it->second;
     if (!HasScene(name)) throw LoadError("no scene \"" + std::string(name) + "\"");
-    auto j = ReadJson(std::filesystem::path("scenes") / (std::string(name) + ".json"));
+    const auto relative = std::filesystem::path("scenes") / (std::string(name) + ".json");
+    auto j = ReadJson(relative);
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+        throw LoadError(Resolve(relative).string() + ": a scene is an object with an \"objects\" list");
     return scenes_.emplace(std::string(name), std::move(j)).first->second;
 }
 
 void Content::AddScene(std::string name, std::string_view jsonText) {
-    auto j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) throw LoadError("scene \"" + name + "\": not valid JSON");
+    auto j = ParseJsonText(jsonText, "scene \"" + name + "\"");
     scenes_[std::move(name)] = std::move(j);
 }
 
@@ -122,15 +126,20 @@ bool Content::AssetExists(std::string_view kind, std::string_view name) const {
     return it == assetKinds_.end() || it->second(name);
 }
 
+std::filesystem::path Content::Resolve(const std::filesystem::path& relative) const {
+    std::error_code ec;
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if (std::filesystem::is_regular_file(*it / relative, ec)) return *it / relative;
+    return dataDir_ / relative;
+}
+
 nlohmann::json Content::ReadJson(const std::filesystem::path& relative) const {
-    const auto full = dataDir_ / relative;
+    const auto full = Resolve(relative);
     std::ifstream in(full, std::ios::binary);
     if (!in) throw LoadError(full.string() + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) throw LoadError(full.string() + ": not valid JSON");
-    return j;
+    return ParseJsonText(ss.str(), full.string());
 }
 
 }  // namespace cf

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,9 +29,12 @@ public:
 
 class Content {
 public:
-    Content(World& world, std::filesystem::path dataDir);
+    Content(World& world, std::filesystem::path dataDir, std::vector<std::filesystem::path> overlays = {});
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Folders laid over the data folder: a file there takes the place of the same path below,
+    // and may add scenes and templates. A later overlay lies over the earlier ones.
+    const std::vector<std::filesystem::path>& overlays() const { return overlays_; }
 
     template <class T>
     void RegisterType() {
@@ -44,7 +48,8 @@ public:
     const nlohmann::json& Template(std::string_view path);
     void AddTemplate(std::string path, std::string_view jsonText);
 
-    // Scenes: data/scenes/<name>.json, or added from text (tests).
+    // Scenes: data/scenes/<name>.json, or added from text (tests). A file that is not a scene
+    // (an object with an "objects" list) is refused here, before anything of it is built.
     const nlohmann::json& Scene(std::string_view name);
     void AddScene(std::string name, std::string_view jsonText);
     bool HasScene(std::string_view name) const;
@@ -58,13 +63,17 @@ public:
     void RegisterAssetKind(std::string kind, std::function<bool(std::string_view)> exists);
     bool AssetExists(std::string_view kind, std::string_view name) const;
 
-    // Reads a JSON file under the data folder; LoadError names the file on failure.
+    // Reads a JSON file under the data folder (or an overlay); LoadError names the file on
+    // failure, and on nesting past the depth limit.
     nlohmann::json ReadJson(const std::filesystem::path& relative) const;
-    std::filesystem::path Resolve(const std::filesystem::path& relative) const { return dataDir_ / relative; }
+    // The file at a path under the data folder: the topmost overlay that has it, else the
+    // data folder's own.
+    std::filesystem::path Resolve(const std::filesystem::path& relative) const;
 
 private:
     World& world_;
     std::filesystem::path dataDir_;
+    std::vector<std::filesystem::path> overlays_;
     std::map<std::string, const ComponentType*, std::less<>> types_;
     std::map<std::string, nlohmann::json, std::less<>> templates_;
     std::map<std::string, nlohmann::json, std::less<>> scenes_;

@@ -210,6 +210,16 @@ std::string ReadObjectRef(const nlohmann::json& j, LoadContext& ctx, std::functi
                           std::string_view componentType);
 nlohmann::json WriteObjectRef(const GameObject* obj);
 std::string ComponentTypeName(const ComponentType& t);
+
+// Object references are assigned once the whole file is built, into the field itself.
+template <class T>
+constexpr bool kDeferredField = false;
+template <class T>
+constexpr bool kDeferredField<Ref<T>> = true;
+template <class T>
+constexpr bool kDeferredField<std::vector<T>> = kDeferredField<T>;
+template <class T, std::size_t N>
+constexpr bool kDeferredField<std::array<T, N>> = kDeferredField<T>;
 }  // namespace detail
 
 template <>

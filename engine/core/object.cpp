@@ -153,14 +153,17 @@ Component* GameObject::GetComponentOfType(const ComponentType& type) const {
 
 void GameObject::DestroyComponent(Component& c) { world_.Destroy(c); }
 
-int GameObject::SendMessage(std::string_view method, std::span<const Value> args) {
+int GameObject::SendMessage(std::string_view method, std::span<const Value> args, std::optional<Value>* result) {
     int ran = 0;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroying_) continue;
         if (const MethodEntry* m = c->type().FindMethod(method, args)) {
             ++ran;
-            world_.Guard(c, method, [&] { m->invoke(*c, args); });
+            world_.Guard(c, method, [&] {
+                auto value = m->invoke(*c, args);
+                if (result && value && !*result) *result = std::move(value);
+            });
         }
     }
     return ran;

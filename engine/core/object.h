@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,8 +92,9 @@ public:
     void DestroyComponent(Component& c);
 
     // Named message to this object's components (not parents, not children), inactive and
-    // disabled ones included. Returns how many methods ran; none is not an error.
-    int SendMessage(std::string_view method, std::span<const Value> args = {});
+    // disabled ones included. Returns how many methods ran; none is not an error. With
+    // `result`, the value the first method that returns one handed back is put there.
+    int SendMessage(std::string_view method, std::span<const Value> args = {}, std::optional<Value>* result = nullptr);
     int BroadcastMessage(std::string_view method, std::span<const Value> args = {});
 
     // Runs an object-level callback on every component of this object that has it.

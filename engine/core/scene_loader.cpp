@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/core/content.h"
+#include "engine/core/json_text.h"
 #include "engine/core/world.h"
 
 namespace cf {
@@ -23,9 +24,7 @@ std::string At(const std::string& origin, const std::string& where) {
 SceneLoader::SceneLoader(World& world, std::string origin) : world_(world), origin_(std::move(origin)) {}
 
 std::vector<GameObject*> SceneLoader::LoadText(std::string_view text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw LoadError(origin_ + ": not valid JSON");
-    return LoadJson(j);
+    return LoadJson(ParseJsonText(text, origin_));
 }
 
 std::vector<GameObject*> SceneLoader::LoadJson(const nlohmann::json& scene) {

@@ -58,6 +58,12 @@ const FieldEntry* ComponentType::FindField(std::string_view n) const {
     return base ? base->FindField(n) : nullptr;
 }
 
+bool ComponentType::TakesHostCall(std::string_view method) const {
+    for (const auto& m : hostMethods)
+        if (m == method) return true;
+    return base && base->TakesHostCall(method);
+}
+
 namespace detail {
 
 std::string ClassName(const char* mangled) {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,7 +45,8 @@ struct MethodEntry {
     std::string name;
     std::vector<MethodParam> params;
     const void* id = nullptr;  // one address per member function, for callers that name it by pointer
-    void (*invoke)(Component&, std::span<const Value>) = nullptr;
+    // Runs the method; a method that returns a value kind hands it back, others give nothing.
+    std::optional<Value> (*invoke)(Component&, std::span<const Value>) = nullptr;
 
     bool Accepts(std::span<const Value> args) const;
     std::string Signature() const;
@@ -66,6 +68,8 @@ struct ComponentType {
     std::array<HookThunk, kHookCount> hooks{};
     std::vector<MethodEntry> methods;
     std::vector<FieldEntry> fields;
+    // The methods the phone's host may call on an object that carries this component.
+    std::vector<std::string> hostMethods;
     const ComponentType* base = nullptr;  // a declared base class whose registry is inherited
     // The world's single-instance slot that each new component of the class takes (see
     // SingleInstance); void for the classes without one.
@@ -77,6 +81,7 @@ struct ComponentType {
     const MethodEntry* FindMethod(std::string_view name, std::span<const Value> args) const;
     const MethodEntry* FindMethodById(const void* id) const;
     const FieldEntry* FindField(std::string_view name) const;
+    bool TakesHostCall(std::string_view method) const;
 };
 
 template <auto M>
@@ -102,7 +107,7 @@ struct MemberTraits<R (C::*)(A...)> {
 };
 
 template <auto M>
-void Invoke(Component& c, std::span<const Value> args);
+std::optional<Value> Invoke(Component& c, std::span<const Value> args);
 
 std::string ReadFieldError(const std::string& field, const std::string& what);
 
@@ -119,6 +124,14 @@ public:
 
     template <class F>
     TypeBuilder& Field(std::string name, F C::*member);
+    // A value read and set through the class's own accessors: a file or a call by name that
+    // sets it runs the setter.
+    template <class F, class Get, class Set>
+    TypeBuilder& Property(std::string name, Get get, Set set);
+
+    // Lets the host call a declared method, with one text argument or none, on an object
+    // that carries this component.
+    TypeBuilder& HostCallable(std::string method);
 
     // Inherits the methods and fields declared by a base class's own Describe.
     template <class B>
@@ -139,6 +152,18 @@ private:
         cf::detail::MemberOf<typename std::remove_reference_t<decltype(builder)>::Class, __VA_ARGS__>>( \
         &std::remove_reference_t<decltype(builder)>::Class::name)>(#name)
 #define CF_FIELD(builder, name) (builder).Field(#name, &std::remove_reference_t<decltype(builder)>::Class::name)
+// A property NAME of type F with a getter `F NAME() const` and a setter `void NAME(F)`.
+#define CF_PROPERTY(builder, name, F)                                                             \
+    (builder).template Property<F>(                                                               \
+        #name, [](const typename std::remove_reference_t<decltype(builder)>::Class& c) { return c.name(); }, \
+        [](typename std::remove_reference_t<decltype(builder)>::Class& c, F v) { c.name(v); })
+// A field kept in a member and set through a setter method (a file's value takes the setter).
+#define CF_FIELD_SET(builder, name, setter)                                                       \
+    (builder).template Property<decltype(std::remove_reference_t<decltype(builder)>::Class::name)>( \
+        #name, [](const typename std::remove_reference_t<decltype(builder)>::Class& c) { return c.name; }, \
+        [](typename std::remove_reference_t<decltype(builder)>::Class& c, auto v) { c.setter(v); })
+#define CF_HOST_METHOD(builder, name) \
+    (CF_METHOD(builder, name), (builder).HostCallable(#name))
 
 namespace detail {
 template <class C, class F>

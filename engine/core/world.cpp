@@ -52,7 +52,7 @@ World::World(Options options) : options_(std::move(options)), random_(options_.s
     sinks_.push_back(std::make_shared<CaptureSink>([this](std::string line) {
         if (capture_) captured_.push_back(std::move(line));
     }));
-    content_ = std::make_unique<Content>(*this, options_.dataDir);
+    content_ = std::make_unique<Content>(*this, options_.dataDir, options_.dataOverlays);
     if (!gCurrent) gCurrent = this;
 }
 
@@ -638,7 +638,7 @@ std::shared_ptr<AsyncSceneLoad> World::LoadSceneAsync(std::string_view name) {
 
 void World::LoadSceneNow(std::string_view name) {
     Scope scope(*this);
-    ReplaceScene(std::string(name));
+    if (auto error = ReplaceScene(std::string(name)); !error.empty()) throw LoadError(error);
 }
 
 std::vector<GameObject*> World::AddSceneText(std::string_view jsonText, std::string_view origin) {
@@ -648,6 +648,13 @@ std::vector<GameObject*> World::AddSceneText(std::string_view jsonText, std::str
 }
 
 void World::ApplySceneChange() {
+    if (holdSceneChanges_) {
+        for (const auto& h : asyncLoads_) Log("scene").info("scene change to {} held back", h->scene);
+        if (pendingScene_) Log("scene").info("scene change to {} held back", *pendingScene_);
+        asyncLoads_.clear();
+        pendingScene_.reset();
+        return;
+    }
     // Background loads read their file in the frame after the request and then wait,
     // at 0.9, for activation.
     for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
@@ -675,16 +682,20 @@ void World::ApplySceneChange() {
     if (!pendingScene_) return;
     std::string name = std::move(*pendingScene_);
     pendingScene_.reset();
-    ReplaceScene(name);
+    // A scene the game cannot enter ends the run: what follows would not be the game.
+    if (auto error = ReplaceScene(name); !error.empty()) {
+        Log().error("{}", error);
+        RequestQuit(1);
+    }
 }
 
-void World::ReplaceScene(const std::string& name) {
-    nlohmann::json sceneJson;
+std::string World::ReplaceScene(const std::string& name) {
+    // The content keeps the file; a reference serves, and a copy would recurse the whole tree.
+    const nlohmann::json* sceneJson = nullptr;
     try {
-        sceneJson = content_->Scene(name);
+        sceneJson = &content_->Scene(name);
     } catch (const std::exception& e) {
-        Log().error("cannot load scene {}: {}", name, e.what());
-        return;
+        return "cannot load scene " + name + ": " + e.what();
     }
     for (auto* r : std::vector<GameObject*>(roots_))
         if (!r->keep_) DestroyTree(*r);
@@ -695,14 +706,16 @@ void World::ReplaceScene(const std::string& name) {
     ForEachService([&](WorldService& s) { s.OnSceneChanged(); });
     SceneLoader loader(*this, "scene " + name);
     try {
-        loader.LoadJson(sceneJson);
+        loader.LoadJson(*sceneJson);
     } catch (const std::exception& e) {
-        Log().error("{}", e.what());
+        return e.what();
     }
+    ++scenesLoaded_;
     Log("scene").info("scene {} loaded", name);
     // Every live subscriber hears of the load, kept objects too.
     for (auto* r : std::vector<GameObject*>(roots_))
         r->Walk([&](GameObject& o) { o.SendHook<Hook::SceneLoaded>(); }, true);
+    return {};
 }
 
 // ---------------------------------------------------------------- logging

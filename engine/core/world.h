@@ -78,6 +78,7 @@ class World {
 public:
     struct Options {
         std::filesystem::path dataDir;  // scenes, templates, tables
+        std::vector<std::filesystem::path> dataOverlays;  // laid over dataDir, the last on top
         std::uint64_t seed = 1;
         std::string name = "world";     // for log lines when several worlds run in one process
     };
@@ -152,8 +153,14 @@ public:
     void LoadScene(std::string_view name);
     void LoadScene(int buildIndex);
     std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
-    // Loads a scene now, outside the frame loop (start-up and tests).
+    // Loads a scene now, outside the frame loop (start-up and tests); throws LoadError naming
+    // the file when the scene cannot be loaded (nothing of it is built then).
     void LoadSceneNow(std::string_view name);
+    // While held, the scene changes that frames ask for are dropped (and logged): a program
+    // started in another scene runs the start-up scene's first frames without its change.
+    void HoldSceneChanges(bool on) { holdSceneChanges_ = on; }
+    // Scenes loaded so far, the first one included.
+    std::uint64_t scenesLoaded() const { return scenesLoaded_; }
     // Builds objects from a scene text without replacing the current scene (tests).
     std::vector<GameObject*> AddSceneText(std::string_view jsonText, std::string_view origin = "inline scene");
     Content& content() { return *content_; }
@@ -260,7 +267,8 @@ private:
     void FinishDestroy();
     void DestroyTree(GameObject& obj);
     void ApplySceneChange();
-    void ReplaceScene(const std::string& name);
+    // Returns the reason when the scene could not be loaded.
+    std::string ReplaceScene(const std::string& name);
     void CompactHookLists();
     HookList& List(Hook h) { return lists_[static_cast<std::size_t>(h)]; }
     template <class F>
@@ -291,6 +299,8 @@ private:
     std::vector<std::string> sceneList_;
     std::string activeScene_;
     std::optional<std::string> pendingScene_;
+    bool holdSceneChanges_ = false;
+    std::uint64_t scenesLoaded_ = 0;
     std::vector<std::shared_ptr<AsyncSceneLoad>> asyncLoads_;
     std::unique_ptr<Content> content_;
 

@@ -1,8 +1,10 @@
 #pragma once
 // Template members of the core classes. Included at the end of world.h.
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -73,21 +75,33 @@ std::vector<MethodParam> ParamsOf(std::index_sequence<I...>) {
                             : std::type_index(typeid(void))}...};
 }
 
+// The return types a call by name hands back: the value kinds that are not records.
+template <class R>
+constexpr bool kReturnsValue = std::is_same_v<R, bool> || std::is_same_v<R, std::int32_t> ||
+                               std::is_same_v<R, float> || std::is_same_v<R, std::string> ||
+                               std::is_same_v<R, glm::vec3> || std::is_same_v<R, glm::quat> ||
+                               std::is_same_v<R, std::vector<std::int32_t>> || std::is_same_v<R, std::vector<float>>;
+
 template <auto M, class Tuple, std::size_t... I>
-void InvokeWith(Component& c, std::span<const Value> args, std::index_sequence<I...>) {
+std::optional<Value> InvokeWith(Component& c, std::span<const Value> args, std::index_sequence<I...>) {
     using Traits = MemberTraits<decltype(M)>;
+    using R = std::remove_cvref_t<typename Traits::Return>;
     auto& self = static_cast<typename Traits::Class&>(c);
-    if constexpr (std::is_same_v<typename Traits::Return, Step>) {
+    if constexpr (std::is_same_v<R, Step>) {
         c.StartStep((self.*M)(ValueAs<std::tuple_element_t<I, Tuple>>(args[I])...));
+        return std::nullopt;
+    } else if constexpr (kReturnsValue<R>) {
+        return Value((self.*M)(ValueAs<std::tuple_element_t<I, Tuple>>(args[I])...));
     } else {
         (void)(self.*M)(ValueAs<std::tuple_element_t<I, Tuple>>(args[I])...);
+        return std::nullopt;
     }
 }
 
 template <auto M>
-void Invoke(Component& c, std::span<const Value> args) {
+std::optional<Value> Invoke(Component& c, std::span<const Value> args) {
     using Args = typename MemberTraits<decltype(M)>::Args;
-    InvokeWith<M, Args>(c, args, std::make_index_sequence<std::tuple_size_v<Args>>{});
+    return InvokeWith<M, Args>(c, args, std::make_index_sequence<std::tuple_size_v<Args>>{});
 }
 
 template <class C>
@@ -146,6 +160,31 @@ TypeBuilder<C>& TypeBuilder<C>::Field(std::string name, F C::*member) {
         out = FieldCodec<F>::Write(static_cast<const C&>(c).*member);
     };
     t_.fields.push_back(std::move(e));
+    return *this;
+}
+
+template <class C>
+template <class F, class Get, class Set>
+TypeBuilder<C>& TypeBuilder<C>::Property(std::string name, Get get, Set set) {
+    static_assert(!detail::kDeferredField<F>, "a property cannot hold a reference resolved after the file is built");
+    FieldEntry e;
+    e.name = std::move(name);
+    e.read = [get, set](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+        F value = get(static_cast<const C&>(c));
+        auto err = FieldCodec<F>::Read(j, value, ctx);
+        if (err.empty()) set(static_cast<C&>(c), std::move(value));
+        return err;
+    };
+    e.write = [get](const Component& c, nlohmann::json& out) { out = FieldCodec<F>::Write(get(static_cast<const C&>(c))); };
+    t_.fields.push_back(std::move(e));
+    return *this;
+}
+
+template <class C>
+TypeBuilder<C>& TypeBuilder<C>::HostCallable(std::string method) {
+    if (std::none_of(t_.methods.begin(), t_.methods.end(), [&](const MethodEntry& m) { return m.name == method; }))
+        throw std::logic_error(t_.name + ": host method " + method + " is not a declared method");
+    t_.hostMethods.push_back(std::move(method));
     return *this;
 }
 

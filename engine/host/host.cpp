@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content.h"
+#include "engine/core/json_text.h"
 #include "engine/render/display.h"
 
 namespace cf {
@@ -43,7 +44,12 @@ void HostBridge::SendString(std::string_view method, std::string_view value) {
 void HostBridge::Allow(std::string object, std::string method) { allowed_.emplace(std::move(object), std::move(method)); }
 
 bool HostBridge::IsAllowed(std::string_view object, std::string_view method) const {
-    return allowed_.count(std::make_pair(std::string(object), std::string(method))) > 0;
+    if (allowed_.count(std::make_pair(std::string(object), std::string(method)))) return true;
+    GameObject* obj = world_.Find(object);
+    if (!obj) return false;
+    for (const auto& c : obj->components())
+        if (c->type().TakesHostCall(method)) return true;
+    return false;
 }
 
 void HostBridge::Post(IncomingHostCall call) {
@@ -146,9 +152,7 @@ std::vector<IncomingHostCall> LoadHostCallScript(const std::filesystem::path& fi
     std::ifstream in(file, std::ios::binary);
     if (!in) throw LoadError(file.string() + ": cannot be read");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw LoadError(file.string() + ": not valid JSON");
-    return ParseHostCallScript(j, file.string());
+    return ParseHostCallScript(ParseJsonText(text, file.string()), file.string());
 }
 
 // ---------------------------------------------------------------- device

@@ -6,7 +6,7 @@
 // RecordingHost. Nothing is reported back: a host that fails does so quietly.
 //
 // Incoming calls name a scene object, a method and one string (or none). Only the pairs the
-// game allows reach their object; others are logged and dropped. Calls may be posted from
+// game allows reach their object; others are logged at warning level and dropped. Calls may be posted from
 // any thread; they are delivered on the main thread at the start of the next frame, to every
 // component of the first active object of that name that has the method.
 
@@ -77,7 +77,8 @@ public:
     void SendInts(std::string_view method, std::int32_t a, std::int32_t b);
     void SendString(std::string_view method, std::string_view value);
 
-    // The game's table of the methods the host may call, by object name.
+    // A pair is allowed when a component type of the named object declares the method
+    // callable by the host (TypeBuilder::HostCallable), or when it was allowed here.
     void Allow(std::string object, std::string method);
     bool IsAllowed(std::string_view object, std::string_view method) const;
 

@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content.h"
+#include "engine/core/json_text.h"
 #include "engine/ui/ui_service.h"
+#include "engine/ui/widgets.h"
 
 namespace cf {
 
@@ -76,6 +78,18 @@ Vec2 ReadPoint(const json& j, const std::string& where) {
     return Vec2(j[0].get<float>(), j[1].get<float>());
 }
 
+void TypeInto(World& world, const std::string& path, const std::string& text) {
+    GameObject* obj = world.Service<UiService>().FindByPath(path);
+    InputField* field = obj ? obj->GetComponent<InputField>() : nullptr;
+    if (!field || !field->isActiveAndEnabled()) {
+        world.Log("input").warn("input script: no input field {} on the screen to type into", path);
+        return;
+    }
+    field->ActivateInputField();
+    field->Type(text);
+    field->DeactivateInputField();
+}
+
 }  // namespace
 
 ScriptTimeline ScriptTimeline::Parse(const json& j, const std::string& origin) {
@@ -86,7 +100,8 @@ ScriptTimeline ScriptTimeline::Parse(const json& j, const std::string& origin) {
     static const std::pair<std::string_view, Event::Kind> actions[] = {
         {"press", Event::Kind::Press},       {"release", Event::Kind::Release},   {"tap", Event::Kind::Tap},
         {"axis", Event::Kind::Axis},         {"click", Event::Kind::Click},       {"clickAt", Event::Kind::ClickAt},
-        {"touchDown", Event::Kind::TouchDown}, {"touchMove", Event::Kind::TouchMove}, {"touchUp", Event::Kind::TouchUp}};
+        {"touchDown", Event::Kind::TouchDown}, {"touchMove", Event::Kind::TouchMove}, {"touchUp", Event::Kind::TouchUp},
+        {"type", Event::Kind::Type}};
     ScriptTimeline out;
     for (std::size_t i = 0; i < j["events"].size(); ++i) {
         const auto& ej = j["events"][i];
@@ -112,6 +127,9 @@ ScriptTimeline ScriptTimeline::Parse(const json& j, const std::string& origin) {
                 if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 9)
                     throw LoadError(where + ": \"pointer\" is a touch number 0..9");
                 e.pointer = v.get<int>();
+            } else if (k == "text") {
+                if (!v.is_string()) throw LoadError(where + ": \"text\" is the typed text");
+                e.text = v.get<std::string>();
             } else {
                 bool known = false;
                 for (const auto& [name, kind] : actions) {
@@ -134,6 +152,8 @@ ScriptTimeline ScriptTimeline::Parse(const json& j, const std::string& origin) {
         if (whens != 1) throw LoadError(where + ": give exactly one of \"time\" and \"frame\"");
         if (kinds != 1) throw LoadError(where + ": give exactly one action (press, release, tap, axis, click, ...)");
         if (e.kind == Event::Kind::Axis && !ej.contains("value")) throw LoadError(where + ": an axis event needs a \"value\"");
+        if ((e.kind == Event::Kind::Type) != ej.contains("text"))
+            throw LoadError(where + ": a \"text\" goes with a \"type\" event, and only there");
         out.events.push_back(std::move(e));
     }
     return out;
@@ -143,37 +163,45 @@ ScriptTimeline ScriptTimeline::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw LoadError(file.string() + ": cannot be read");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw LoadError(file.string() + ": not valid JSON");
-    return Parse(j, file.string());
+    return Parse(ParseJsonText(text, file.string()), file.string());
 }
 
 ScriptTimeline& ScriptTimeline::Press(double t, std::string b) {
-    events.push_back({Event::Kind::Press, t, -1, std::move(b), 0, {}, 0});
+    events.push_back({Event::Kind::Press, t, -1, std::move(b), 0, {}, 0, {}});
     return *this;
 }
 ScriptTimeline& ScriptTimeline::Release(double t, std::string b) {
-    events.push_back({Event::Kind::Release, t, -1, std::move(b), 0, {}, 0});
+    events.push_back({Event::Kind::Release, t, -1, std::move(b), 0, {}, 0, {}});
     return *this;
 }
 ScriptTimeline& ScriptTimeline::Tap(double t, std::string b) {
-    events.push_back({Event::Kind::Tap, t, -1, std::move(b), 0, {}, 0});
+    events.push_back({Event::Kind::Tap, t, -1, std::move(b), 0, {}, 0, {}});
     return *this;
 }
 ScriptTimeline& ScriptTimeline::Axis(double t, std::string a, float v) {
-    events.push_back({Event::Kind::Axis, t, -1, std::move(a), ClampAxis(v), {}, 0});
+    events.push_back({Event::Kind::Axis, t, -1, std::move(a), ClampAxis(v), {}, 0, {}});
     return *this;
 }
 ScriptTimeline& ScriptTimeline::Click(double t, std::string path) {
-    events.push_back({Event::Kind::Click, t, -1, std::move(path), 0, {}, 0});
+    events.push_back({Event::Kind::Click, t, -1, std::move(path), 0, {}, 0, {}});
     return *this;
 }
 ScriptTimeline& ScriptTimeline::ClickAt(double t, Vec2 p) {
-    events.push_back({Event::Kind::ClickAt, t, -1, {}, 0, p, 0});
+    events.push_back({Event::Kind::ClickAt, t, -1, {}, 0, p, 0, {}});
     return *this;
 }
 ScriptTimeline& ScriptTimeline::Touch(double t, Event::Kind kind, Vec2 p, int pointer) {
-    events.push_back({kind, t, -1, {}, 0, p, pointer});
+    events.push_back({kind, t, -1, {}, 0, p, pointer, {}});
+    return *this;
+}
+
+ScriptTimeline& ScriptTimeline::Type(double t, std::string path, std::string text) {
+    Event e;
+    e.kind = Event::Kind::Type;
+    e.time = t;
+    e.name = std::move(path);
+    e.text = std::move(text);
+    events.push_back(std::move(e));
     return *this;
 }
 
@@ -212,6 +240,7 @@ void ScriptSource::Poll(World& world, InputSink& sink) {
             case ScriptTimeline::Event::Kind::TouchDown: world.Service<UiService>().PointerDown(e.pointer, e.point); break;
             case ScriptTimeline::Event::Kind::TouchMove: world.Service<UiService>().PointerMove(e.pointer, e.point); break;
             case ScriptTimeline::Event::Kind::TouchUp: world.Service<UiService>().PointerUp(e.pointer, e.point); break;
+            case ScriptTimeline::Event::Kind::Type: TypeInto(world, e.name, e.text); break;
         }
     }
 }
@@ -325,6 +354,21 @@ ScriptSource& InputService::RunScript(ScriptTimeline timeline) {
 bool InputService::scriptsFinished() const {
     for (const auto& s : sources_)
         if (dynamic_cast<const ScriptSource*>(s.get()) && !s->finished()) return false;
+    return true;
+}
+
+void InputService::RegisterAutopilot(std::string name, AutopilotFactory make) { autopilots_[std::move(name)] = std::move(make); }
+
+std::vector<std::string> InputService::autopilotNames() const {
+    std::vector<std::string> out;
+    for (const auto& [name, make] : autopilots_) out.push_back(name);
+    return out;
+}
+
+bool InputService::StartAutopilot(std::string_view name) {
+    auto it = autopilots_.find(name);
+    if (it == autopilots_.end() || !it->second) return false;
+    SetAutopilot(it->second());
     return true;
 }
 

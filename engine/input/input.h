@@ -15,6 +15,8 @@
 #include <array>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,12 +82,15 @@ private:
 //               {"time": 1.0, "tap": "Fire"}, {"frame": 40, "axis": "Horizontal", "value": -1},
 //               {"time": 2.0, "click": "Canvas/Panel/Start"}, {"time": 2.5, "clickAt": [512, 288]},
 //               {"time": 3.0, "touchDown": [100, 200], "pointer": 1}, {"time": 3.1, "touchMove": [160, 200], "pointer": 1},
-//               {"time": 3.2, "touchUp": [160, 200], "pointer": 1}]}
+//               {"time": 3.2, "touchUp": [160, 200], "pointer": 1},
+//               {"time": 4.0, "type": "Canvas/NamePanel/NameInput", "text": "Rider"}]}
+// A "type" event types into the input field at that path as a person would: the field takes
+// the focus, each character goes through its limit and content type, then the edit ends.
 // "time" is in seconds of real time since the script started, "frame" in frames since then;
 // an event happens at the start of the first frame at or after it.
 struct ScriptTimeline {
     struct Event {
-        enum class Kind { Press, Release, Tap, Axis, Click, ClickAt, TouchDown, TouchMove, TouchUp };
+        enum class Kind { Press, Release, Tap, Axis, Click, ClickAt, TouchDown, TouchMove, TouchUp, Type };
         Kind kind = Kind::Press;
         double time = 0;
         long frame = -1;  // when >= 0, the event is due by frame count instead of time
@@ -93,6 +98,7 @@ struct ScriptTimeline {
         float value = 0;
         Vec2 point{0.0f};
         int pointer = 0;
+        std::string text;  // what a "type" event types
     };
     std::vector<Event> events;
 
@@ -107,6 +113,7 @@ struct ScriptTimeline {
     ScriptTimeline& Click(double t, std::string elementPath);
     ScriptTimeline& ClickAt(double t, Vec2 point);
     ScriptTimeline& Touch(double t, Event::Kind kind, Vec2 point, int pointer = 0);
+    ScriptTimeline& Type(double t, std::string fieldPath, std::string text);
 };
 
 class ScriptSource : public InputSource {
@@ -145,6 +152,12 @@ public:
     bool scriptsFinished() const;
     void SetAutopilot(std::unique_ptr<Autopilot> pilot);
     Autopilot* autopilot() const { return autopilot_; }
+    // The autopilots the game offers by name (the program's --autopilot picks one).
+    using AutopilotFactory = std::function<std::unique_ptr<Autopilot>()>;
+    void RegisterAutopilot(std::string name, AutopilotFactory make);
+    std::vector<std::string> autopilotNames() const;
+    // Puts the named autopilot in charge; false, and nothing changed, when none has that name.
+    bool StartAutopilot(std::string_view name);
     void AddSource(std::unique_ptr<InputSource> source);
 
     void OnFrameBegin() override;
@@ -176,6 +189,7 @@ private:
     QueuedSource* touch_ = nullptr;
     QueuedSource* direct_ = nullptr;
     Autopilot* autopilot_ = nullptr;
+    std::map<std::string, AutopilotFactory, std::less<>> autopilots_;
     std::unique_ptr<InputSource> touchOwned_, directOwned_;
     std::unordered_map<std::string, Button, Hash, std::equal_to<>> buttons_;
     std::unordered_map<std::string, Axis, Hash, std::equal_to<>> axes_;

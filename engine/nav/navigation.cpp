@@ -139,7 +139,7 @@ bool Navigation::Ready() {
     try {
         const NavBakeSettings settings = NavBakeSettings::Load(world_.content());
         if (scene.empty() || !world_.content().HasScene(scene)) return BakeFromWorld(settings);
-        const StaticTriangles geometry = SceneGeometry(world_.content().dataDir(), scene);
+        const StaticTriangles geometry = SceneGeometry(world_.content().dataDir(), scene, world_.content().overlays());
         if (geometry.indices.empty()) {
             log.info("scene {} has nothing static to walk on: no navigation mesh", scene);
             return false;

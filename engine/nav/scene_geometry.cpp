@@ -47,19 +47,21 @@ private:
 
 }  // namespace
 
-StaticTriangles SceneGeometry(const std::filesystem::path& dataDir, std::string_view scene) {
+StaticTriangles SceneGeometry(const std::filesystem::path& dataDir, std::string_view scene,
+                              const std::vector<std::filesystem::path>& overlays) {
     World::Options options;
     options.dataDir = dataDir;
+    options.dataOverlays = overlays;
     options.name = "navbake";
     World world(options);
     world.SetDefaultLogLevel(spdlog::level::warn);
     RegisterPhysicsTypes(world.content());
-    const nlohmann::json file = world.content().Scene(scene);
+    const nlohmann::json& file = world.content().Scene(scene);
     if (!file.is_object() || !file.contains("objects") || !file["objects"].is_array())
         throw LoadError("scene " + std::string(scene) + ": a scene is an object with an \"objects\" list");
     Stripper strip(world.content());
-    nlohmann::json kept = file;
-    for (auto& o : kept["objects"]) o = strip.Object(o);
+    nlohmann::json kept = {{"objects", nlohmann::json::array()}};
+    for (const auto& o : file["objects"]) kept["objects"].push_back(strip.Object(o));
     world.AddSceneText(kept.dump(), "scene " + std::string(scene));
     return Physics(world).CollectStaticGeometry();
 }

@@ -3,6 +3,7 @@
 // bodies, as world-space triangles for the navigation baker.
 
 #include <filesystem>
+#include <vector>
 #include <string_view>
 
 #include "engine/physics/physics_world.h"
@@ -13,6 +14,7 @@ namespace cf {
 // game's own components are left out and nothing runs but the colliders' placement. The
 // same scene file therefore always gives the same triangles. Throws LoadError when the
 // scene or a template it names cannot be read.
-StaticTriangles SceneGeometry(const std::filesystem::path& dataDir, std::string_view scene);
+StaticTriangles SceneGeometry(const std::filesystem::path& dataDir, std::string_view scene,
+                              const std::vector<std::filesystem::path>& overlays = {});
 
 }  // namespace cf

@@ -440,6 +440,20 @@ void RenderService::OnAfterFrame() {
 
 // ---------------------------------------------------------------- software picture
 
+bool RenderService::WriteCameraPicture(Camera& camera, const std::filesystem::path& file, std::string* error) {
+    if (RenderTexture* target = camera.target()) return target->SavePNG(file, error);
+    Texture2D picture(std::max(1, camera.pixelWidth()), std::max(1, camera.pixelHeight()));
+    Paint(picture, CameraView::Of(camera));
+    const auto bytes = picture.EncodeToPNG();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        if (error) *error = file.string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
 void RenderService::Paint(Texture2D& picture, const CameraView& view) {
     const int w = picture.width(), h = picture.height();
     if (view.clearFlags == CameraClearFlags::SolidColor || view.clearFlags == CameraClearFlags::Skybox)

@@ -20,6 +20,7 @@
 // Every key is optional.
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +89,9 @@ public:
     // A full-screen copy through a material (null: plain copy); dst null is the screen.
     void Blit(RenderTexture& src, RenderTexture* dst, const Material* material = nullptr);
     RenderTexture& screen();
+    // The camera's picture as PNG: what it last drew into its render texture, or, for a
+    // camera that draws to the screen, a software picture of its view now, at its pixel size.
+    bool WriteCameraPicture(Camera& camera, const std::filesystem::path& file, std::string* error = nullptr);
 
     // --- cameras and renderers
     const std::vector<Camera*>& cameras() const { return cameras_; }

@@ -11,6 +11,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "engine/core/json_text.h"
+
 namespace cf {
 
 namespace {
@@ -269,7 +271,10 @@ void pngAppend(void* context, void* data, int size) {
 
 Terrain loadTerrain(const std::filesystem::path& headerFile) {
     std::vector<std::uint8_t> headerBytes = readFile(headerFile);
-    nlohmann::json root = nlohmann::json::parse(headerBytes.begin(), headerBytes.end(), nullptr, false);
+    const std::string_view headerText(reinterpret_cast<const char*>(headerBytes.data()), headerBytes.size());
+    if (JsonNestingDepth(headerText) > kMaxJsonDepth)
+        throw TerrainError(headerFile.string() + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    nlohmann::json root = nlohmann::json::parse(headerText, nullptr, false);
     if (root.is_discarded() || !root.is_object()) throw TerrainError(headerFile.string() + ": not a JSON object");
     HeaderReader r(headerFile.string());
     std::filesystem::path folder = headerFile.parent_path();

@@ -60,7 +60,14 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
     CF_FIELD(t, targetCamera);
     CF_FIELD(t, playerPos);
     CF_FIELD(t, duQuan);
-    CF_FIELD(t, aliveCount);
+    CF_FIELD_SET(t, aliveCount, AliveCount);
+    CF_FIELD(t, isWait);
+    CF_FIELD(t, isBegin);
+    CF_FIELD(t, isFly);
+    CF_FIELD(t, isLeave);
+    CF_FIELD(t, gameTimer);
+    CF_FIELD(t, characterIndex);
+    CF_FIELD(t, lookPos);
 }
 
 // ---------------------------------------------------------------- online
@@ -83,7 +90,11 @@ bool OnlineControlSyem::IsMine() {
 
 bool OnlineControlSyem::IsMasterClient() const { return Net(world()).IsMasterClient(); }
 
-void OnlineControlSyem::GoToMainScene() { world().LoadScene(kOnlineMatchScene); }
+void OnlineControlSyem::GoToMainScene() {
+    // The match scene's own controller hears the master's call too, before its first run has
+    // cleared isWait; loading the match again there would restart it for ever.
+    if (world().activeScene() != kOnlineMatchScene) world().LoadScene(kOnlineMatchScene);
+}
 
 void MatchController::FirstRun(std::string_view matchScene,
                                const std::function<void(const glm::vec3&)>& createPlayer) {

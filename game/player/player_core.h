@@ -4,9 +4,10 @@
 // The twins differ only where the game says so; those places test `online_` or call one
 // of the few virtual members below, so each difference reads next to the common rule.
 //
-// The methods live in one source file per concern: player_core.cpp (creation, the frame
-// order, helpers), player_movement.cpp, player_weapons.cpp, player_damage.cpp,
-// player_mounts.cpp and player_look.cpp (the camera's look point and the free look).
+// The methods live in one source file per concern, named after it: player_core.cpp holds
+// creation, the frame order and the helpers; player_movement.cpp, player_weapons.cpp,
+// player_damage.cpp, player_mounts.cpp and player_look.cpp (the camera's look point and
+// the free look) the rest.
 
 #include <array>
 #include <cstdint>

@@ -126,6 +126,7 @@ void PlayerMoveControl::AnnounceBegin() {
 void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     t.Base<PlayerCore>();
     CF_FIELD(t, PrefabID);
+    CF_FIELD(t, Hp);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, Init);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetRoleMaxHp);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, DestroyParachute);

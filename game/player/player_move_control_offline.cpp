@@ -42,6 +42,7 @@ void PlayerMoveControlOffline::Describe(cf::TypeBuilder<PlayerMoveControlOffline
     t.Base<PlayerCore>();
     CF_FIELD(t, PrefabID);
     CF_FIELD(t, isVip);
+    CF_PROPERTY(t, Hp, float);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/hud/match_hud_panel.h"
 #include "game/hud/sound_dir_hide.h"
 #include "game/match/match_controller.h"
+#include "game/online/account_controller.h"
 #include "game/online/game_control_receiver.h"
 #include "game/player/player_audio_play.h"
 #include "game/player/player_camera.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<LODManager>();
     content.RegisterType<TerrainManager>();
     content.RegisterType<GameControlReceiver>();
+    content.RegisterType<AccountController>();
     content.RegisterType<NameLibrarySystem>();
     // Text files named by their path under the data folder, inside it only.
     content.RegisterAssetKind(std::string(NameListAsset::kind), [&content](std::string_view name) {

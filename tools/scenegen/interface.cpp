@@ -72,6 +72,9 @@ std::vector<Node> StartUpObjects() {
     // the match scenes too; the sign-in objects show only in the menu.
     Node account = Canvas("AccountCanvas");
     account.Kept().Add(Off(Ui("LoginObj"))).Add(Off(Ui("LoginedObj"))).Add(Off(Ui("LoadingObj")));
+    account.With(Component("AccountController", {{"LoginObj", Ref("AccountCanvas/LoginObj")},
+                                                 {"LoginedObj", Ref("AccountCanvas/LoginedObj")},
+                                                 {"LoadingObj", Ref("AccountCanvas/LoadingObj")}}));
     out.push_back(std::move(account));
     out.push_back(std::move(Node("PlayerPrefsManager").Kept()));
     out.push_back(Node("ScreenResolutionController"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/json_text.h"
 #include "engine/core/snapshot.h"
 #include "tests/engine/core/probes.h"
 #include "tests/support/test_world.h"
@@ -133,6 +134,59 @@ TEST_F(Scenes, ABrokenFileNamesWhatAndWhereAndLeavesTheWorldAsItWas) {
         EXPECT_EQ(w->objectCount(), before) << c.text;
         EXPECT_TRUE(Events().empty()) << c.text;
     }
+}
+
+// A gauge whose values go through its own setters, which keep them in range.
+class Gauge : public Component {
+public:
+    float Hp() const { return hp_; }
+    void Hp(float v) { hp_ = std::clamp(v, 0.0f, 100.0f); }
+    int level = 0;
+    void Level(int v) { level = std::max(v, 1); }
+    float Ratio() { return hp_ / 100; }
+    static void Describe(TypeBuilder<Gauge>& t) {
+        CF_PROPERTY(t, Hp, float);
+        CF_FIELD_SET(t, level, Level);
+        CF_METHOD(t, Ratio);
+    }
+
+private:
+    float hp_ = 50;
+};
+
+TEST_F(Scenes, FilesSetPropertiesThroughTheirSettersAndACallByNameHandsBackItsResult) {
+    w.Register<Gauge>();
+    w.Load(R"({"objects": [{"name": "G", "components": [{"type": "Gauge", "Hp": 250, "level": -3}]}]})");
+    auto& g = w.Get<Gauge>("G");
+    EXPECT_EQ(g.Hp(), 100.0f);
+    EXPECT_EQ(g.level, 1);
+    const auto snap = Snapshot(w.world());
+    EXPECT_EQ(snap["objects"][0]["components"][0]["Hp"], 100.0);
+    EXPECT_EQ(snap["objects"][0]["components"][0]["level"], 1);
+    std::optional<Value> result;
+    EXPECT_EQ(w.Find("G").SendMessage("Ratio", {}, &result), 1);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(std::get<float>(*result), 1.0f);
+}
+
+TEST_F(Scenes, DeeplyNestedFilesAreRefusedBeforeAnythingIsBuiltAndABadSceneChangeEndsTheRun) {
+    const std::string deep = "{\"objects\": [" + std::string(200000, '[') + std::string(200000, ']') + "]}";
+    try {
+        w.Load(deep);
+        ADD_FAILURE() << "loaded a file nested 200,000 deep";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper than 256 levels"), std::string::npos) << e.what();
+    }
+    const std::string shallow = std::string(256, '[') + std::string(256, ']');
+    EXPECT_EQ(JsonNestingDepth(shallow), 256u);
+    EXPECT_EQ(JsonNestingDepth(R"({"a": "[[[[", "b": "\"{{"})"), 1u) << "brackets in strings do not count";
+
+    w->content().AddScene("Wrong", R"({"objects": {"name": "A"}})");
+    EXPECT_THROW(w->LoadSceneNow("Wrong"), LoadError);
+    w->LoadScene("Wrong");
+    w.RunFrames(1);
+    EXPECT_TRUE(w->quitRequested());
+    EXPECT_EQ(w->exitCode(), 1);
 }
 
 TEST_F(Scenes, SnapshotListsObjectsWithTheirFields) {

@@ -72,6 +72,36 @@ TEST_F(Bridge, CallsOutsideTheGamesTableOrToMissingObjectsAreDroppedWithALogLine
     EXPECT_TRUE(w.Get<Store>("Hidden").got.empty());
 }
 
+// A component that names its host methods where it registers; nothing calls Allow.
+class Currency : public Component {
+public:
+    std::vector<std::string> got;
+    void AndroidDiamonded(std::string count) { got.push_back("diamonds " + count); }
+    void Refresh() { got.push_back("refresh"); }
+    static void Describe(TypeBuilder<Currency>& t) {
+        CF_HOST_METHOD(t, AndroidDiamonded);
+        CF_METHOD(t, Refresh);
+    }
+};
+
+TEST(BridgeDeclared, TheComponentTypesDeclareTheAllowedPairsAndOthersAreRefusedAtWarningLevel) {
+    TestWorld w;
+    w.Register<Currency>();
+    w.Load(R"({"objects": [{"name": "CurrencyStore", "components": [{"type": "Currency"}]},
+                           {"name": "Other", "components": [{"type": "Currency"}]},
+                           {"name": "Plain"}]})");
+    w->Log("host").set_level(spdlog::level::warn);
+    auto& bridge = w->Service<HostBridge>();
+    bridge.Post({"CurrencyStore", "AndroidDiamonded", "30", 0});
+    bridge.Post({"CurrencyStore", "Refresh", std::nullopt, 0});
+    bridge.Post({"Plain", "AndroidDiamonded", "30", 0});
+    w.RunFrames(1);
+    EXPECT_EQ(w.Get<Currency>("CurrencyStore").got, (std::vector<std::string>{"diamonds 30"}));
+    EXPECT_TRUE(w.LogContains("host call CurrencyStore.Refresh is not one the game takes"));
+    EXPECT_TRUE(w.LogContains("host call Plain.AndroidDiamonded is not one the game takes"));
+    EXPECT_TRUE(bridge.IsAllowed("Other", "AndroidDiamonded")) << "any object that carries the component";
+}
+
 TEST_F(Bridge, ScriptedHostCallsArriveAtTheirTimes) {
     TempDir dir;
     std::ofstream(dir / "host.json") << R"([{"time": 0.5, "object": "TotalSystemPanel", "method": "AndroidCoined", "arg": "50"},

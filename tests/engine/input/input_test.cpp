@@ -9,6 +9,7 @@
 #include "engine/presentation/presentation.h"
 #include "engine/render/display.h"
 #include "engine/ui/ui_service.h"
+#include "engine/ui/widgets.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_world.h"
 
@@ -143,6 +144,26 @@ TEST_F(Input, ScriptedRunPressesButtonsMovesAxesAndTouchesTheScreen) {
     EXPECT_TRUE(input().scriptsFinished());
 }
 
+TEST_F(Input, ATypeEventFillsTheFieldThroughItsLimitAndContentTypeThenEndsTheEdit) {
+    w.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Code", "components": [{"type": "RectTransform", "sizeDelta": [200, 40]}, {"type": "Image"},
+                                        {"type": "InputField", "characterLimit": 4, "contentType": "IntegerNumber"}]}]}]})");
+    auto& field = w.Get<InputField>("Canvas/Code");
+    std::vector<std::string> changes, ends;
+    field.onValueChanged.AddListener([&](const std::string& t) { changes.push_back(t); });
+    field.onEndEdit.AddListener([&](const std::string& t) { ends.push_back(t); });
+    TempDir dir;
+    std::ofstream(dir / "run.json") << R"({"events": [{"frame": 1, "type": "Canvas/Code", "text": "1a2-34567"},
+        {"frame": 2, "type": "Canvas/Nothing", "text": "1"}]})";
+    input().RunScript(ScriptTimeline::Load(dir / "run.json"));
+    w.RunFrames(3, 0.05f);
+    EXPECT_EQ(field.text, "1234") << "letters refused, cut at the limit";
+    EXPECT_EQ(changes, (std::vector<std::string>{"1", "12", "123", "1234"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"1234"}));
+    EXPECT_FALSE(field.isFocused());
+    EXPECT_TRUE(w.LogContains("no input field Canvas/Nothing"));
+}
+
 TEST(InputScript, BrokenScriptsFailNamingTheEntry) {
     const struct {
         const char* text;
@@ -157,6 +178,8 @@ TEST(InputScript, BrokenScriptsFailNamingTheEntry) {
         {R"({"events": [{"time": -1, "tap": "A"}]})", "not negative"},
         {R"({"events": [{"time": 1, "clickAt": [1]}]})", "[x, y]"},
         {R"({"events": [{"time": 1, "jump": "A"}]})", "unknown entry \"jump\""},
+        {R"({"events": [{"time": 1, "type": "Canvas/Name"}]})", "\"text\" goes with a \"type\" event"},
+        {R"({"events": [{"time": 1, "tap": "A", "text": "x"}]})", "\"text\" goes with a \"type\" event"},
     };
     for (const auto& c : cases) {
         try {
