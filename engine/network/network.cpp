@@ -286,9 +286,14 @@ void Network::Call(NetworkView& view, std::string_view method, rooms::TargetGrou
         if (!error.empty()) world_.Log("network").warn("call {} on view {} not sent: {}", method, view.viewId, error);
     }
     if (route.run_locally) {
-        // The sender's own run is always allowed: it is the sender's own decision.
-        if (view.gameObject().SendMessage(method, args) == 0)
+        // The sender's own run is always allowed: it is the sender's own decision. It takes
+        // the path of an incoming call: the row's method on the row's component.
+        const rooms::Overload* row = LocalRow(view, method, args);
+        if (!row) {
             world_.Log("network").warn("no receiver {} on {}", method, view.gameObject().path());
+            return;
+        }
+        Run(view, *row, client_.LocalActor(), method, args);
     }
 }
 
@@ -313,6 +318,58 @@ Component* ComponentOfClass(GameObject& object, std::string_view name) {
 
 }  // namespace
 
+const rooms::Overload* Network::LocalRow(NetworkView& view, std::string_view method,
+                                         const std::vector<Value>& args) {
+    if (!policy_) return nullptr;
+    std::vector<rooms::ValueType> types;
+    for (const auto& a : args) {
+        auto w = ToWire(a);
+        if (!w) return nullptr;
+        types.push_back(rooms::TypeOf(*w));
+    }
+    auto matches = [&](const rooms::Overload& o) {
+        if (o.args.size() != types.size()) return false;
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            if (o.args[i].type != types[i]) return false;
+        }
+        return ComponentOfClass(view.gameObject(), o.component) != nullptr;
+    };
+    // In a room the view's class picks the receiver; without one the view has no class yet,
+    // and the row is the one whose component the object carries.
+    const NetView* known = InRoom() ? client_.FindView(view.viewId) : nullptr;
+    if (known && !known->carrier.empty()) {
+        if (const auto* overloads = policy_->FindReceiver(known->carrier, method)) {
+            for (const auto& o : *overloads) {
+                if (matches(o)) return &o;
+            }
+        }
+        return nullptr;
+    }
+    for (const auto& r : policy_->Receivers()) {
+        if (r.method != method) continue;
+        for (const auto& o : *r.overloads) {
+            if (matches(o)) return &o;
+        }
+    }
+    return nullptr;
+}
+
+bool Network::Run(NetworkView& view, const rooms::Overload& row, std::int32_t sender, std::string_view name,
+                  const std::vector<Value>& args) {
+    Component* target = ComponentOfClass(view.gameObject(), row.component);
+    if (!target) {
+        Drop(sender, name, "no " + row.component + " on " + view.gameObject().path());
+        return false;
+    }
+    const MethodEntry* method = target->type().FindMethod(name, args);
+    if (!method) {
+        Drop(sender, name, row.component + " registers no such method");
+        return false;
+    }
+    world_.Guard(target, name, [&] { method->invoke(*target, args); });
+    return true;
+}
+
 void Network::OnCall(const NetCall& call, const rooms::Overload* row) {
     // The client has checked the call against the policy; what is left is finding the one
     // method its row names. A call without a row is one this world has no table for.
@@ -325,20 +382,10 @@ void Network::OnCall(const NetCall& call, const rooms::Overload* row) {
         Drop(call.sender, call.method, "no such view here");
         return;
     }
-    Component* target = ComponentOfClass(v->gameObject(), row->component);
-    if (!target) {
-        Drop(call.sender, call.method, "no " + row->component + " on " + v->gameObject().path());
-        return;
-    }
     std::vector<Value> args;
     args.reserve(call.args.size());
     for (const auto& a : call.args) args.push_back(FromWire(a));
-    const MethodEntry* method = target->type().FindMethod(call.method, args);
-    if (!method) {
-        Drop(call.sender, call.method, row->component + " registers no such method");
-        return;
-    }
-    world_.Guard(target, call.method, [&] { method->invoke(*target, args); });
+    Run(*v, *row, call.sender, call.method, args);
 }
 
 void Network::OnState(const NetStateEntry& e) {

@@ -123,6 +123,13 @@ private:
     void Unregister(NetworkView& v);
     void OnCreated(const NetCreation& c);
     void OnCall(const NetCall& call, const rooms::Overload* row);
+    // The row a call sent from here runs under on this client, or null.
+    const rooms::Overload* LocalRow(NetworkView& view, std::string_view method,
+                                    const std::vector<Value>& args);
+    // Runs the row's method on the component of the row's class on the view's object: the
+    // one path of every call, incoming or the sender's own. False when the call was dropped.
+    bool Run(NetworkView& view, const rooms::Overload& row, std::int32_t sender, std::string_view name,
+             const std::vector<Value>& args);
     void OnState(const NetStateEntry& e);
     void Drop(std::int32_t sender, std::string_view method, std::string_view why);
     void AssignViews(GameObject& root, const std::vector<std::int32_t>& ids, std::int32_t owner);

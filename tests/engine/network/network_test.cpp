@@ -21,6 +21,14 @@ public:
     }
 };
 
+// A second component answering to the same name: only the row's class may run a call.
+class Echo : public Component {
+public:
+    int hits = 0;
+    void Hit(std::int32_t n) { hits += n; }
+    static void Describe(TypeBuilder<Echo>& t) { CF_METHOD(t, Hit); }
+};
+
 rooms::CallPolicy Policy(rooms::SenderRule secret = rooms::SenderRule::Owner) {
     rooms::CallPolicy p;
     p.Template("PlayerPrefab/P", {"player"});
@@ -30,14 +38,14 @@ rooms::CallPolicy Policy(rooms::SenderRule secret = rooms::SenderRule::Owner) {
 }
 
 constexpr const char* kPlayer = R"({"name": "P", "components": [{"type": "NetworkView", "observeAnimator": true},
-    {"type": "Counter"}], "children": [{"name": "Body", "components": [{"type": "Animator", "controller": "Player"}]}]})";
+    {"type": "Counter"}, {"type": "Echo"}], "children": [{"name": "Body", "components": [{"type": "Animator", "controller": "Player"}]}]})";
 
 class NetworkBinding : public ::testing::Test {
 protected:
     NetworkBinding() {
         for (auto* w : {&a, &b}) {
             RegisterPresentationTypes(w->world());
-            w->Register<NetworkView, Counter>();
+            w->Register<NetworkView, Counter, Echo>();
             (*w)->content().AddTemplate("PlayerPrefab/P", kPlayer);
             room.Add(w->world());
         }
@@ -65,6 +73,23 @@ TEST_F(NetworkBinding, WithoutARoomCreationAndCallsAreLocal) {
     net.Call(*view, "Hit", rooms::TargetGroup::Others, {Value(std::int32_t{3})});  // no room: runs here anyway
     EXPECT_EQ(p->GetComponent<Counter>()->hits, 3);
     EXPECT_EQ(net.Instantiate("PlayerPrefab/Nope", {}, glm::quat(1, 0, 0, 0)), nullptr);
+}
+
+TEST_F(NetworkBinding, TheSendersOwnRunIsTheRowsMethodOnTheRowsComponentOnly) {
+    auto& net = a->Service<Network>();
+    GameObject* offline = net.Instantiate("PlayerPrefab/P", {}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(offline, nullptr);
+    net.Call(*offline->GetComponent<NetworkView>(), "Hit", rooms::TargetGroup::All, {Value(std::int32_t{3})});
+    MakeRoom();
+    GameObject* online = net.Instantiate("PlayerPrefab/P", {}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(online, nullptr);
+    net.Call(*online->GetComponent<NetworkView>(), "Hit", rooms::TargetGroup::All, {Value(std::int32_t{4})});
+    // Arguments of types no row takes run nothing, here as on the receivers.
+    net.Call(*online->GetComponent<NetworkView>(), "Hit", rooms::TargetGroup::All, {Value(1.5f)});
+    for (auto [object, hits] : {std::pair{offline, 3}, std::pair{online, 4}}) {
+        EXPECT_EQ(object->GetComponent<Counter>()->hits, hits);
+        EXPECT_EQ(object->GetComponent<Echo>()->hits, 0);
+    }
 }
 
 TEST_F(NetworkBinding, CopiesAppearOnEveryClientAndOnlyTheOwnersCopyIsMine) {
@@ -112,7 +137,7 @@ TEST(NetworkForgedCall, TheClientRefusesItOnceAndLogsItOnce) {
     TestWorld a{1, "a"};
     TestWorld b{2, "b"};
     for (auto* w : {&a, &b}) {
-        w->Register<NetworkView, Counter>();
+        w->Register<NetworkView, Counter, Echo>();
         (*w)->content().AddTemplate("PlayerPrefab/P", R"({"name": "P", "components": [{"type": "NetworkView"}, {"type": "Counter"}]})");
         (*w)->CaptureLog(true);
         room.Add(w->world());
