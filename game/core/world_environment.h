@@ -1,7 +1,6 @@
 #pragma once
-// The start of the world-environment managers: only what the player's landing and the
-// sea-level rule read. Their own per-frame work (quality distances, grass, river, the
-// terrain queries) comes with the rest of the environment code.
+// The world-environment managers: the quality switch, and the terrain manager that holds
+// the sea level and shows the scene's terrain to the map cameras' top-down pictures.
 
 #include "engine/core/world.h"
 
@@ -23,6 +22,9 @@ public:
 
     float seaLevelAltitude = 27;
 
+    // The map cameras' top-down pictures shade the scene's terrain, water below the sea level.
+    void OnStart();
+    void OnDestroy();
     static void Describe(cf::TypeBuilder<TerrainManager>& t) { CF_FIELD(t, seaLevelAltitude); }
 };
 

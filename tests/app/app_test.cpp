@@ -126,6 +126,30 @@ TEST(App, StartingInTheWaitingRoomKeepsTheStartUpScenesObjectsAndWritesItsOutput
     EXPECT_GT(picture->height(), 0);
 }
 
+TEST(App, TheMapCameraPictureShadesTheIslandUnderThePlane) {
+    TempDir dir;
+    auto o = Quiet(dir);
+    o.startScene = "MainScene_Offline";
+    o.maxFrames = 3;
+    o.pictures = {"MapCamera=" + (dir / "map.png").string()};
+    ASSERT_EQ(app::Run(o), 0);
+
+    std::ifstream png(dir / "map.png", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto picture = Texture2D::FromPNG(bytes, &error);
+    ASSERT_TRUE(picture) << error;
+    // The ground is shaded green to sand by height and the sea blue; an unshaded picture is
+    // the camera's plain background.
+    int shaded = 0;
+    for (int y = 0; y < picture->height(); y += 16)
+        for (int x = 0; x < picture->width(); x += 16) {
+            const auto c = picture->GetPixel(x, y);
+            if (c.g > c.r || c.b > c.r) ++shaded;
+        }
+    EXPECT_GT(shaded, 0);
+}
+
 TEST(App, TheDefaultRunSaysTheStartUpSceneHasNothingToStart) {
     TempDir dir;
     auto o = Quiet(dir);

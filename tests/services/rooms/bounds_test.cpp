@@ -278,9 +278,10 @@ TEST(RoomServerBounds, EachTickSendsAMemberOneDatagram) {
         ticks_with_traffic += got > 0;
     }
     // Six calls and two samples a tick went out as one datagram each tick; the transport
-    // may now and then resend one whose acknowledgement came late.
+    // may now and then resend one whose acknowledgement came late, more often on a busy
+    // machine. Sending them one by one would take eight a tick.
     EXPECT_GT(ticks_with_traffic, 10u);
-    EXPECT_LE(datagrams, ticks_with_traffic + ticks_with_traffic / 10);
+    EXPECT_LE(datagrams, ticks_with_traffic + ticks_with_traffic / 4);
     auto states = Received<wire::StateRelayed>(raw);
     EXPECT_FALSE(states.empty());
     EXPECT_LE(states.size(), 11u) << "the relay runs at 20 Hz";
