@@ -42,6 +42,12 @@ inline bool Fail(Error& e, std::string what) {
     return false;
 }
 
+// A list's length against its rule's bounds.
+inline bool CountWithin(std::size_t n, uint32_t min, uint32_t max, Error& e) {
+    if (n >= min && n <= max) return true;
+    return Fail(e, "count " + std::to_string(n) + " outside " + std::to_string(min) + ".." + std::to_string(max));
+}
+
 // Little-endian, fixed-width scalars; strings and lists carry a 16-bit count.
 class Writer {
 public:
@@ -338,10 +344,7 @@ bool Get(Reader& r, T& v, const NoRule&, Error& e);
 
 template <class T, class R>
 bool Put(Writer& w, const std::vector<T>& list, const List<R>& rule, Error& e) {
-    if (list.size() < rule.min_count || list.size() > rule.max_count) {
-        return Fail(e, "count " + std::to_string(list.size()) + " outside " + std::to_string(rule.min_count) + ".." +
-                           std::to_string(rule.max_count));
-    }
+    if (!CountWithin(list.size(), rule.min_count, rule.max_count, e)) return false;
     w.U16(static_cast<uint16_t>(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!Put(w, list[i], rule.element, e)) {
@@ -355,10 +358,7 @@ template <class T, class R>
 bool Get(Reader& r, std::vector<T>& list, const List<R>& rule, Error& e) {
     uint16_t n;
     if (!r.U16(n)) return Fail(e, "truncated");
-    if (n < rule.min_count || n > rule.max_count) {
-        return Fail(e, "count " + std::to_string(n) + " outside " + std::to_string(rule.min_count) + ".." +
-                           std::to_string(rule.max_count));
-    }
+    if (!CountWithin(n, rule.min_count, rule.max_count, e)) return false;
     list.clear();
     list.resize(n);
     for (std::size_t i = 0; i < n; ++i) {

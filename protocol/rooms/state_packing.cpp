@@ -248,10 +248,7 @@ std::vector<float> ParamMemory::Pick(uint32_t mask) const {
 std::size_t PackedSampleBound(const StateEntry& s) { return 5 + 5 + 1 + 12 + 4 + 1 + 5 + 4 * s.params.size(); }
 
 bool Put(Writer& w, const std::vector<StateEntry>& list, const PackedSamples& rule, Error& e) {
-    if (list.size() < rule.min_count || list.size() > rule.max_count) {
-        return Fail(e, "count " + std::to_string(list.size()) + " outside " + std::to_string(rule.min_count) + ".." +
-                           std::to_string(rule.max_count));
-    }
+    if (!CountWithin(list.size(), rule.min_count, rule.max_count, e)) return false;
     w.U16(static_cast<uint16_t>(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!PutSample(w, list[i], i ? &list[i - 1] : nullptr, e)) {
@@ -265,10 +262,7 @@ bool Put(Writer& w, const std::vector<StateEntry>& list, const PackedSamples& ru
 bool Get(Reader& r, std::vector<StateEntry>& list, const PackedSamples& rule, Error& e) {
     uint16_t n;
     if (!r.U16(n)) return Fail(e, "truncated");
-    if (n < rule.min_count || n > rule.max_count) {
-        return Fail(e, "count " + std::to_string(n) + " outside " + std::to_string(rule.min_count) + ".." +
-                           std::to_string(rule.max_count));
-    }
+    if (!CountWithin(n, rule.min_count, rule.max_count, e)) return false;
     list.clear();
     list.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
