@@ -354,20 +354,27 @@ bool Put(Writer& w, const std::vector<T>& list, const List<R>& rule, Error& e) {
     }
     return true;
 }
-template <class T, class R>
-bool Get(Reader& r, std::vector<T>& list, const List<R>& rule, Error& e) {
+// A list on the wire: its count within [min, max], then each element read by get(i), an
+// error naming the index of the element that failed.
+template <class T, class F>
+bool GetList(Reader& r, std::vector<T>& list, uint32_t min, uint32_t max, Error& e, F&& get) {
     uint16_t n;
     if (!r.U16(n)) return Fail(e, "truncated");
-    if (!CountWithin(n, rule.min_count, rule.max_count, e)) return false;
+    if (!CountWithin(n, min, max, e)) return false;
     list.clear();
     list.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (!Get(r, list[i], rule.element, e)) {
+        if (!get(i)) {
             Within(e, "[" + std::to_string(i) + "]");
             return false;
         }
     }
     return true;
+}
+template <class T, class R>
+bool Get(Reader& r, std::vector<T>& list, const List<R>& rule, Error& e) {
+    return GetList(r, list, rule.min_count, rule.max_count, e,
+                   [&](std::size_t i) { return Get(r, list[i], rule.element, e); });
 }
 
 template <Record T>

@@ -260,18 +260,8 @@ bool Put(Writer& w, const std::vector<StateEntry>& list, const PackedSamples& ru
 }
 
 bool Get(Reader& r, std::vector<StateEntry>& list, const PackedSamples& rule, Error& e) {
-    uint16_t n;
-    if (!r.U16(n)) return Fail(e, "truncated");
-    if (!CountWithin(n, rule.min_count, rule.max_count, e)) return false;
-    list.clear();
-    list.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!GetSample(r, list[i], i ? &list[i - 1] : nullptr, e)) {
-            Within(e, "[" + std::to_string(i) + "]");
-            return false;
-        }
-    }
-    return true;
+    return GetList(r, list, rule.min_count, rule.max_count, e,
+                   [&](std::size_t i) { return GetSample(r, list[i], i ? &list[i - 1] : nullptr, e); });
 }
 
 }  // namespace cf::rooms::wire

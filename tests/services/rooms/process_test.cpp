@@ -29,6 +29,23 @@ bool PumpUntil(std::initializer_list<Probe*> probes, const std::function<bool()>
     return done();
 }
 
+// Ann and Bob connect with the shipped table; Ann creates a room and Bob joins it.
+void MeetInOneRoom(const ServerProcess& server, Probe& ann, Probe& bob) {
+    for (Probe* p : {&ann, &bob}) {
+        p->client.SetCallPolicy(&ShippedCallPolicy());
+        NetSettings s;
+        s.port = server.port();
+        s.app_version = "process-test";
+        s.player_name = p->name;
+        ASSERT_TRUE(p->client.Connect(s));
+    }
+    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.client.InLobby() && bob.client.InLobby(); }));
+    ASSERT_TRUE(ann.client.CreateRoom("GameRoom0123456789", {}));
+    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.client.InRoom() && bob.client.RoomList().size() == 1; }));
+    ASSERT_TRUE(bob.client.JoinRoom(bob.client.RoomList().front().name));
+    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return bob.client.InRoom(); }));
+}
+
 TEST(RoomServerProcess, ServesARoomAndStopsCleanlyOnASignal) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
@@ -36,20 +53,8 @@ TEST(RoomServerProcess, ServesARoomAndStopsCleanlyOnASignal) {
         Probe ann("Ann");
         Probe bob("Bob");
         // The shipped table: the game's, with its player templates.
-        const rooms::CallPolicy& policy = ShippedCallPolicy();
-        for (Probe* p : {&ann, &bob}) {
-            p->client.SetCallPolicy(&policy);
-            NetSettings s;
-            s.port = server.port();
-            s.app_version = "process-test";
-            s.player_name = p->name;
-            ASSERT_TRUE(p->client.Connect(s));
-        }
-        ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.client.InLobby() && bob.client.InLobby(); }));
-        ASSERT_TRUE(ann.client.CreateRoom("GameRoom0123456789", {}));
-        ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.client.InRoom() && bob.client.RoomList().size() == 1; }));
-        ASSERT_TRUE(bob.client.JoinRoom(bob.client.RoomList().front().name));
-        ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return bob.client.InRoom(); }));
+        MeetInOneRoom(server, ann, bob);
+        if (HasFatalFailure()) return;
 
         auto player = ann.client.CreateObject("PlayerPrefab/Role00", {}, {}, {}, false);
         ASSERT_TRUE(player);
@@ -69,19 +74,8 @@ TEST(RoomServerProcess, WithoutAReceiverTableItRefusesEveryCallAndSaysSoOnce) {
     ServerProcess server(CF_ROOMS_SERVER_PATH, {"--log-level", "info"}, log_file);
     Probe ann("Ann");
     Probe bob("Bob");
-    for (Probe* p : {&ann, &bob}) {
-        p->client.SetCallPolicy(&ShippedCallPolicy());
-        NetSettings s;
-        s.port = server.port();
-        s.app_version = "process-test";
-        s.player_name = p->name;
-        ASSERT_TRUE(p->client.Connect(s));
-    }
-    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.client.InLobby() && bob.client.InLobby(); }));
-    ASSERT_TRUE(ann.client.CreateRoom("GameRoom0123456789", {}));
-    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return ann.client.InRoom() && bob.client.RoomList().size() == 1; }));
-    ASSERT_TRUE(bob.client.JoinRoom(bob.client.RoomList().front().name));
-    ASSERT_TRUE(PumpUntil({&ann, &bob}, [&] { return bob.client.InRoom(); }));
+    MeetInOneRoom(server, ann, bob);
+    if (HasFatalFailure()) return;
 
     // View 3 is the match controller of the game's table, which the master may call.
     ann.client.SendCall(3, "SetWaitTime", TargetGroup::All, {3.0f});
