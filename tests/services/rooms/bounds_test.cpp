@@ -86,7 +86,11 @@ TEST(RoomServerBounds, AJoinerThatNeverReadsCostsAWindowNotTheHistory) {
         // relay catches up.
         if (n % 5 == 0) {
             const uint64_t made = static_cast<uint64_t>(n) * kFillers;
-            ASSERT_TRUE(f.StepUntil([&] { return f.server().Stats().creations == made; }));
+            // A loaded machine may take seconds to move a few hundred kilobytes through
+            // every peer's window; what is checked here is that nothing is lost.
+            ASSERT_TRUE(f.StepUntil([&] { return f.server().Stats().creations == made; }, 30000))
+                << f.server().Stats().creations << " of " << made << " creations, "
+                << f.server().Stats().slow_clients_dropped << " slow, " << f.server().Stats().kicks << " kicks";
             f.StepFor(3);
         }
     }
