@@ -1,5 +1,7 @@
 #include "engine/network/network.h"
 
+#include <utility>
+
 #include "engine/anim/animator.h"
 #include "engine/core/content.h"
 
@@ -366,7 +368,9 @@ bool Network::Run(NetworkView& view, const rooms::Overload& row, std::int32_t se
         Drop(sender, name, row.component + " registers no such method");
         return false;
     }
+    const std::int32_t outer = std::exchange(callSender_, sender);
     world_.Guard(target, name, [&] { method->invoke(*target, args); });
+    callSender_ = outer;
     return true;
 }
 

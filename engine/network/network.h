@@ -110,6 +110,9 @@ public:
     void SetSendRate(float hz) { sendInterval_ = hz > 0 ? 1.0f / hz : 0.1f; }
 
     NetworkView* FindView(std::int32_t id) const;
+    // The actor whose remote call is running now (this client's own for a call it runs at
+    // once); 0 outside a call. For receivers whose rule depends on a value.
+    std::int32_t CallSender() const { return callSender_; }
     std::size_t droppedCalls() const { return droppedCalls_; }
 
     void OnFrameBegin() override;
@@ -132,6 +135,7 @@ private:
              const std::vector<Value>& args);
     void OnState(const NetStateEntry& e);
     void Drop(std::int32_t sender, std::string_view method, std::string_view why);
+    std::int32_t callSender_ = 0;
     void AssignViews(GameObject& root, const std::vector<std::int32_t>& ids, std::int32_t owner);
 
     World& world_;

@@ -7,6 +7,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/height_grid.h"
 #include "engine/render/render_service.h"
+#include "engine/core/content.h"
+#include "engine/terrain/terrain.h"
 
 namespace game {
 
@@ -47,6 +49,22 @@ void TerrainManager::OnStart() {
     ground.waterLevel = seaLevelAltitude;
     ground.layer = terrain->gameObject().layer();
     world().Service<cf::RenderService>().SetGround(std::move(ground));
+}
+
+bool TerrainManager::HitPointIsWater(glm::vec2 uv) {
+    if (!splatRead_) {
+        splatRead_ = true;
+        auto* terrain = world().FindComponentOfType<cf::TerrainCollider>();
+        if (terrain && !terrain->source().empty()) {
+            try {
+                splat_ = std::make_shared<const cf::SplatMap>(
+                    cf::loadTerrain(world().content().Resolve(terrain->source())).splat);
+            } catch (const std::exception& e) {
+                world().Log("world").error("terrain \"{}\": splat map not read: {}", terrain->source(), e.what());
+            }
+        }
+    }
+    return splat_ && splat_->width() > 0 && cf::isOpaqueBlack(splat_->sample(uv));
 }
 
 void TerrainManager::OnDestroy() { world().Service<cf::RenderService>().SetGround({}); }

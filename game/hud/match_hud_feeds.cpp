@@ -78,8 +78,8 @@ void MatchHudPanel::SetupCrosshairAndPanels() {
     if (down) downPos = down->transform().position();
     if (left) leftPos = left->transform().position();
     if (right) rightPos = right->transform().position();
-    // The jump button stays as the scene gives it: the plane waits over the island with the
-    // button up until its flight and the land areas on its route exist.
+    // The jump button comes up when the plane is over a land area.
+    Hide(leaveButton);
     Hide(aim);
     Hide(playerPanel);
     Hide(pickButton);

@@ -4,24 +4,23 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/host/host.h"
 #include "engine/text/number_text.h"
 #include "game/core/character_settings.h"
 #include "game/core/world_environment.h"
 #include "game/hud/followers.h"
+#include "game/core/audio_clip_manager.h"
 #include "game/hud/match_hud_panel.h"
+#include "game/match/match_links.h"
+#include "game/online/game_control_receiver.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/online/rpc_sender.h"
+#include "game/match/match_names.h"
 
 namespace game {
 
 namespace {
-constexpr std::string_view kOnlineMatchScene = "MainScene";
 constexpr std::string_view kOfflineMatchScene = "MainScene_Offline";
-
-std::string LeafName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 }  // namespace
 
 // ---------------------------------------------------------------- shared
@@ -70,32 +69,6 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
     CF_FIELD(t, lookPos);
 }
 
-// ---------------------------------------------------------------- online
-
-void OnlineControlSyem::OnCreate() {
-    LinkMatchToHud(world());
-    view_ = GetComponent<NetworkView>();
-    isLeave = isFly = false;
-}
-
-NetworkView* OnlineControlSyem::View() {
-    if (!view_) view_ = GetComponent<NetworkView>();
-    return view_.get();
-}
-
-bool OnlineControlSyem::IsMine() {
-    const NetworkView* v = View();
-    return v && v->IsMine();
-}
-
-bool OnlineControlSyem::IsMasterClient() const { return Net(world()).IsMasterClient(); }
-
-void OnlineControlSyem::GoToMainScene() {
-    // The match scene's own controller hears the master's call too, before its first run has
-    // cleared isWait; loading the match again there would restart it for ever.
-    if (world().activeScene() != kOnlineMatchScene) world().LoadScene(kOnlineMatchScene);
-}
-
 void MatchController::FirstRun(std::string_view matchScene,
                                const std::function<void(const glm::vec3&)>& createPlayer) {
     isWait = world().activeScene() != matchScene;
@@ -115,60 +88,93 @@ void MatchController::FirstRun(std::string_view matchScene,
     if (auto* hud = MatchHudPanel::Instance()) hud->SetKillText("0");
 }
 
-void OnlineControlSyem::SetKillReport(std::string KillerName, std::string VictimName, std::int32_t KillType) {
-    RPCSender::CallRPC<&OnlineControlSyem::ReportDeathInfo>(View(), *this, RpcTargets::All, std::move(KillerName),
-                                                             std::move(VictimName), KillType);
+bool MatchController::AlreadyLeft(std::string_view how) {
+    if (!isLeave) return false;
+    // The jump button comes back over every land area on the route; a second player of
+    // this participant would be a second controlling copy.
+    world().Log("match").debug("{} ignored: the local player has already left the plane", how);
+    return true;
 }
 
-void OnlineControlSyem::ReportDeathInfo(std::string KillerName, std::string VictimName, std::int32_t) {
-    std::string me;
-    auto* links = world().FindService<ParticipantLinks>();
-    const bool known = links && links->localName && links->localName(world(), me);
-    const std::int32_t type = !known ? 0 : me == KillerName ? 1 : me == VictimName ? 2 : 0;
-    if (auto* hud = MatchHudPanel::Instance()) hud->SetKillReport(std::move(KillerName), std::move(VictimName), type);
+// ---------------------------------------------------------------- online
+
+void OnlineControlSyem::OnCreate() {
+    LinkMatchToHud(world());
+    view_ = GetComponent<NetworkView>();
+    isLeave = isFly = false;
+    if (poisonAlarm) poisonAlarm->Hide();
 }
 
-void OnlineControlSyem::SetDeathViewCamera() {
-    spectating = true;
-    auto* links = world().FindService<ParticipantLinks>();
-    struct Watched {
-        std::string name;
-        cf::GameObject* look;
-    };
-    std::vector<Watched> players;
-    if (links && links->player) {
-        for (const auto& obj : playerObjList) {
-            Watched w{{}, nullptr};
-            if (obj && links->player(*obj, w.name, w.look) && w.look) players.push_back(std::move(w));
-        }
-    }
-    if (players.size() <= 1) {
-        spectating = false;
-        ExitGame();
-        return;
-    }
-    const Watched* watched = nullptr;
-    for (const auto& w : players)
-        if (w.name == HurtTargetName) watched = &w;
-    const bool randomPick = watched == nullptr;
-    if (randomPick) watched = world().random().Pick(players);
-    if (links->watch) links->watch(world(), *watched->look, randomPick);
-    if (auto* minimap = MiniMapCamera::Instance()) minimap->target = watched->look;
-    if (auto* fog = WuXiaoControl::Instance()) fog->targetMove = watched->look;
-    if (auto* hud = MatchHudPanel::Instance())
-        if (hud->SpectatingPanel) hud->SpectatingPanel->Show();
-    world().Log("match").info("spectating {}", watched->name);
+NetworkView* OnlineControlSyem::View() {
+    if (!view_) view_ = GetComponent<NetworkView>();
+    return view_.get();
 }
 
-void OnlineControlSyem::ExitGame() {
-    auto* hud = MatchHudPanel::Instance();
-    if (hud && hud->SpectatingPanel) hud->SpectatingPanel->Hide();
-    if (hud) hud->SetDeathpanel();
-    Net(world()).client().Disconnect();
+bool OnlineControlSyem::IsMine() {
+    const NetworkView* v = View();
+    return v && v->IsMine();
+}
+
+bool OnlineControlSyem::IsMasterClient() const { return Net(world()).IsMasterClient(); }
+
+void OnlineControlSyem::TellHost(std::int32_t code) {
+    if (!world().Service<cf::Device>().isAndroid()) return;
+    world().Service<cf::HostBridge>().SendInt(kHostEventMethod, code);
 }
 
 void OnlineControlSyem::OnStart() {
+    auto* hud = MatchHudPanel::Instance();
+    if (world().activeScene() == kOnlineMatchScene) {
+        isWait = false;
+        if (playerConvas) playerConvas->Hide();
+        if (bombCanvas) bombCanvas->Hide();
+        if (hud) hud->SetWaitTimeOff();
+        if (!duQuanPos.empty())
+            randomDuQuan = static_cast<std::int32_t>(world().random().PickIndex(duQuanPos.size()));
+        if (IsMasterClient()) {
+            auto* links = world().FindService<MatchLinks>();
+            const auto& centre = duQuanPos.empty() ? cf::Ref<cf::GameObject>() : duQuanPos[static_cast<std::size_t>(randomDuQuan)];
+            if (links && links->zoneOf && centre) links->zoneOf(*centre, triggerID);
+            if (auto* relay = GameControlReceiver::_instance()) relay->SendDuQuan(randomDuQuan);
+        }
+    }
     FirstRun(kOnlineMatchScene, [this](const glm::vec3& at) { CreateLocalPlayer(at); });
+    audioManager_ = world().Find("AudioManager");
+    mainAudio_ = GetComponent<cf::AudioSource>();
+    poisonAudio_ = poisonAlarm ? poisonAlarm->GetComponent<cf::AudioSource>() : nullptr;
+    if (isWait) {
+        CallLater<&OnlineControlSyem::CreatEnemy>(3);
+        if (hud) hud->SetWaitTimeCount(cf::FormatTwoDigits(waitSeconds));
+        StartStep(BackgroundLoad());
+    }
+    TellHost(isWait ? kOptionSceneCode : kGameSceneCode);
+}
+
+void OnlineControlSyem::OnFrame() {
+    if (isWait) {
+        WaitingRoomStep();
+        return;
+    }
+    const float dt = world().time().deltaTime;
+    if (isBegin) {
+        gameTimer += dt;
+        reportTimer += dt;
+        bombTimer += dt;
+        if (DuQuanWave == 0) SetUpFirstWave();
+    }
+    WaveStep();
+    PlaneStep();
+    if (!IsMasterClient() && Net(world()).InRoom()) return;
+    ParatrooperTimer();
+    if (world().time().frameCount % 5 == 0)
+        if (auto* links = world().FindService<MatchLinks>(); links && links->pruneWayPoints) links->pruneWayPoints(world());
+    AirstrikeStep();
+    if (bombCreatCount >= bombCount && bombCanvas && bombCanvas->activeSelf())
+        RPCSender::CallRPC<&OnlineControlSyem::BombClear>(View(), *this, RpcTargets::All);
+    SupplyDropStep();
+    WinCheck();
+    if (plane)
+        if (auto* relay = GameControlReceiver::_instance()) relay->SendPlanePos(plane->transform().position());
 }
 
 cf::GameObject* OnlineControlSyem::CreateLocalPlayer(const glm::vec3& at) {
@@ -178,55 +184,113 @@ cf::GameObject* OnlineControlSyem::CreateLocalPlayer(const glm::vec3& at) {
         return nullptr;
     }
     // The player takes up the camera and raises its look point while it is created.
-    return Net(world()).Instantiate("PlayerPrefab/" + LeafName(prefab->path), at, glm::quat(1, 0, 0, 0));
-}
-
-bool MatchController::AlreadyLeft(std::string_view how) {
-    if (!isLeave) return false;
-    // The jump button comes back over every land area on the route; a second player of
-    // this participant would be a second controlling copy.
-    world().Log("match").debug("{} ignored: the local player has already left the plane", how);
-    return true;
-}
-
-void OnlineControlSyem::JumpFromPlane() {
-    if (AlreadyLeft("JumpFromPlane")) return;
-    if (!playerPos) {
-        world().Log("match").warn("jump without an exit point on {}", gameObject().path());
-        return;
-    }
-    if (!CreateLocalPlayer(playerPos->transform().position())) return;
-    isLeave = true;
-    isFly = true;
-    if (auto* hud = MatchHudPanel::Instance()) hud->SetLeaveButtonOff();
-    world().Log("match").info("jumped from the plane at ({:.0f}, {:.0f}, {:.0f})", playerPos->transform().position().x,
-                              playerPos->transform().position().y, playerPos->transform().position().z);
-}
-
-void OnlineControlSyem::SendAliveCount() {
-    if (!IsMasterClient()) return;
-    RPCSender::CallRPC<&OnlineControlSyem::SetAliveCount>(View(), *this, RpcTargets::All, aliveCount);
-}
-
-void OnlineControlSyem::SetAliveCount(float LeftAliveCount) {
-    if (!std::isfinite(LeftAliveCount)) return;
-    AliveCount(LeftAliveCount);
-    if (aliveCount <= 1) AliveCount(1);
-}
-
-void OnlineControlSyem::SetBegin(bool value) {
-    // Every participant's landing tells the room; each arrival is one line.
-    if (value) world().Log("match").info("told that the match has begun; poison circle shown");
-    isBegin = value;
-    if (value && duQuan) duQuan->Show();
+    return Net(world()).Instantiate(std::string(kPlayerPrefabPath) + LeafName(prefab->path), at, glm::quat(1, 0, 0, 0));
 }
 
 void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
     t.Base<MatchController>();
+    CF_FIELD(t, enemyPrefabs);
+    CF_FIELD(t, enemyDeathPrefabs);
+    CF_FIELD(t, downPlayerPrefabs);
+    CF_FIELD(t, dropItem);
+    CF_FIELD(t, duQuanPos);
+    CF_FIELD(t, leftWayPoints);
+    CF_FIELD(t, rightWayPoints);
+    CF_FIELD(t, downMovePos);
+    CF_FIELD(t, bombPos);
+    CF_FIELD(t, paradropPos);
+    CF_FIELD(t, bombPre);
+    CF_FIELD(t, paradropPre);
+    CF_FIELD(t, bombCount);
+    CF_FIELD(t, planeFlySpeed);
+    CF_FIELD(t, poisonAlarm);
+    CF_FIELD(t, playerConvas);
+    CF_FIELD(t, bombCanvas);
+    CF_FIELD(t, mapCamera);
+    CF_FIELD(t, waitSeconds);
+    CF_FIELD(t, Wave1Time);
+    CF_FIELD(t, Wave2Time);
+    CF_FIELD(t, Wave3Time);
+    CF_FIELD(t, Wave4Time);
+    CF_FIELD(t, Wave1Alive);
+    CF_FIELD(t, Wave2Alive);
+    CF_FIELD(t, Wave3Alive);
+    CF_FIELD(t, Wave4Alive);
+    CF_FIELD(t, Wave1ScaleTime);
+    CF_FIELD(t, Wave2ScaleTime);
+    CF_FIELD(t, Wave3ScaleTime);
+    CF_FIELD(t, Wave4ScaleTime);
+    CF_FIELD(t, Wave1Speed);
+    CF_FIELD(t, Wave2Speed);
+    CF_FIELD(t, Wave3Speed);
+    CF_FIELD(t, Wave4Speed);
+    CF_FIELD(t, Wave1MoveSpeed);
+    CF_FIELD(t, Wave2MoveSpeed);
+    CF_FIELD(t, Wave3MoveSpeed);
+    CF_FIELD(t, Wave4MoveSpeed);
+    CF_FIELD(t, DuQuanWave);
+    CF_FIELD(t, _1Done);
+    CF_FIELD(t, _2Done);
+    CF_FIELD(t, _3Done);
+    CF_FIELD(t, SinceLoadSceneTimer);
+    CF_FIELD(t, poisonState);
+    CF_FIELD(t, poisonTextOn);
+    CF_FIELD(t, SoundSpeed);
+    CF_FIELD(t, paraDistance);
+    CF_FIELD(t, waitTimer);
+    CF_FIELD(t, randomDuQuan);
+    CF_FIELD(t, plane);
+    CF_FIELD(t, left);
+    CF_FIELD(t, right);
+    CF_FIELD(t, canLeave);
+    CF_FIELD(t, triggerID);
+    CF_FIELD(t, downTimer);
+    CF_FIELD(t, downPosIndex);
+    CF_FIELD(t, planeCreateAILimit);
+    CF_FIELD(t, useBombPos);
+    CF_FIELD(t, useParadropPos);
+    CF_FIELD(t, bombIndex);
+    CF_FIELD(t, bombReady);
+    CF_FIELD(t, canBomb);
+    CF_FIELD(t, bombTimer);
+    CF_FIELD(t, bombTime);
+    CF_FIELD(t, bombCreatTime);
+    CF_FIELD(t, bombCreatCount);
+    CF_FIELD(t, playerObjList);
+    CF_FIELD(t, deathAIObjList);
+    CF_FIELD(t, spectating);
+    CF_FIELD(t, HurtTargetName);
+    CF_FIELD(t, getMoney);
+    CF_FIELD(t, killSource);
+    CF_FIELD(t, isFirst);
+    CF_FIELD(t, reportTimer);
+    CF_FIELD(t, isReport);
+    CF_FIELD(t, temp);
+    CF_FIELD(t, isPause);
+    CF_METHOD(t, CreatEnemy);
     CF_METHOD(t, JumpFromPlane);
-    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetAliveCount);
+    CF_METHOD(t, ClaimRewardAndExit);
+    CF_METHOD(t, ClaimRewardAndReplay);
+    CF_METHOD(t, QuitMatch);
+    CF_METHOD(t, PauseButton);
+    CF_METHOD(t, ContinueButton);
+    CF_METHOD(t, MiniMapButton);
+    CF_METHOD(t, CloseBigMapButton);
+    CF_METHOD(t, ToggleBigMap);
+    CF_METHOD(t, DoubleRewardVideoButton);
+    CF_HOST_METHOD(t, AndroidVideoReward);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetWaitTime);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetAIActive);
     GAME_RPC_RECEIVER(t, OnlineControlSyem, SetBegin);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetSafeAreaPos);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetSpeed);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SendDownPosIndex);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetBombUIOn);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, CreateBomb);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, BombClear);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, SetAliveCount);
     GAME_RPC_RECEIVER(t, OnlineControlSyem, ReportDeathInfo);
+    GAME_RPC_RECEIVER(t, OnlineControlSyem, RandomReportDeathInfo);
 }
 
 // ---------------------------------------------------------------- offline
@@ -238,6 +302,11 @@ void OfflineMatchController::OnCreate() {
 
 void OfflineMatchController::OnStart() {
     FirstRun(kOfflineMatchScene, [this](const glm::vec3& at) { CreateLocalPlayer(at); });
+    mainAudio_ = GetComponent<cf::AudioSource>();
+    planeAudio_ = plane ? plane->GetComponent<cf::AudioSource>() : nullptr;
+    poisonAudio_ = poisonAlarm ? poisonAlarm->GetComponent<cf::AudioSource>() : nullptr;
+    pauseEvent.Add(life(), [this] { PauseGame(); });
+    goOnEvent.Add(life(), [this] { GoOnGame(); });
 }
 
 void OfflineMatchController::OnFrame() {
@@ -271,27 +340,60 @@ void OfflineMatchController::StopMenu() {
                               playerPos->transform().position().y, playerPos->transform().position().z);
 }
 
+namespace {
+void Switch(const cf::Ref<cf::AudioSource>& source, bool on) {
+    if (source) source->SetEnabled(on);
+}
+}  // namespace
+
+void OfflineMatchController::PauseGame() {
+    Switch(mainAudio_, false);
+    Switch(planeAudio_, false);
+    Switch(poisonAudio_, false);
+}
+
+void OfflineMatchController::GoOnGame() {
+    Switch(mainAudio_, true);
+    Switch(planeAudio_, true);
+    Switch(poisonAudio_, true);
+}
+
+void OfflineMatchController::PauseButton() {
+    if (auto* clips = AudioClipManager::Instance()) clips->PlayClick();
+    world().SetTimeScale(0);
+    pauseEvent.Raise();
+    isPause = true;
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetPausePanelOn();
+}
+
+void OfflineMatchController::ContinueButton() {
+    if (auto* clips = AudioClipManager::Instance()) clips->PlayClick();
+    world().SetTimeScale(1);
+    goOnEvent.Raise();
+    isPause = false;
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetPausePanelOff();
+}
+
 void OfflineMatchController::Describe(cf::TypeBuilder<OfflineMatchController>& t) {
     t.Base<MatchController>();
+    CF_FIELD(t, plane);
+    CF_FIELD(t, poisonAlarm);
+    CF_FIELD(t, canLeave);
+    CF_FIELD(t, isPause);
     CF_METHOD(t, StopMenu);
+    CF_METHOD(t, PauseButton);
+    CF_METHOD(t, ContinueButton);
 }
 
-// ---------------------------------------------------------------- safe area
-
-float SafeArea::SafeAreaRadius() const { return std::sqrt(SafeAreaRadiusSqr()); }
-
-float SafeArea::SafeAreaRadiusSqr() const {
-    if (!centerPoint || !edgePoint) return 0;
-    const glm::vec3 d = centerPoint->transform().position() - edgePoint->transform().position();
-    return glm::dot(d, d);
-}
-
-void SafeArea::ShowMarker() {
-    auto* marker = gameObject().child(0);
-    if (!marker) return;
-    marker->Show();
-    world().Log("match").info("safe area shown at ({:.0f}, {:.0f}), radius {:.0f}", transform().position().x,
-                              transform().position().z, SafeAreaRadius());
+void MatchEvent::Raise() {
+    // A handler may add another while the event runs; that one waits for the next raise.
+    const std::size_t n = handlers_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Entry& e = handlers_[i];
+        if (e.watched && e.owner.expired()) continue;
+        e.handler();
+    }
+    std::erase_if(handlers_, [](const Entry& e) { return e.watched && e.owner.expired(); });
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 // landing, its departure) through the controller's single instance.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "engine/core/world.h"
 #include "game/online/net.h"
 #include "engine/render/camera.h"
+#include "engine/sound/sound.h"
+#include "game/match/match_events.h"
+#include "game/match/poison_circle.h"
 
 namespace game {
 
@@ -36,6 +40,18 @@ struct ParticipantLinks : cf::WorldService {
     void (*watch)(cf::World& world, cf::GameObject& lookPos, bool randomPick) = nullptr;
     // The local participant's name; false while there is none.
     bool (*localName)(cf::World& world, std::string& name) = nullptr;
+    // A collider tagged "PlayerTrigger" (or, for the offline twin's circle, "Player") crossed
+    // the poison circle's rim: the player above it is marked in or out of the poison, online
+    // by its owner's client to every copy. A damage below 0 leaves the player's own as it is.
+    void (*crossedPoison)(cf::GameObject& trigger, bool outside, float damage) = nullptr;
+    // Whether the object is the local participant's own controlling copy.
+    bool (*controlled)(cf::GameObject& obj) = nullptr;
+    // The overhead marker follows a target.
+    void (*mark)(cf::World& world, cf::GameObject& target) = nullptr;
+    // Whether the online match's local player lives; false while there is none.
+    bool (*localAlive)(cf::World& world) = nullptr;
+    // Fills the local player's result panel (kills, rank, reward); false without a local player.
+    bool (*endPanel)(cf::World& world) = nullptr;
 };
 
 // What the twins share. Not a scene component by itself.
@@ -83,47 +99,176 @@ protected:
 
 class OnlineControlSyem : public MatchController, public cf::SingleInstance<OnlineControlSyem> {
 public:
+    // --- scene content: templates by resource name, points, cameras and canvases
+    std::vector<cf::TemplateRef> enemyPrefabs;        // "EnemyWaitScenePrefabs/", "EnemyPrefabs/" + name
+    std::vector<cf::TemplateRef> enemyDeathPrefabs;
+    std::vector<cf::TemplateRef> downPlayerPrefabs;   // "PlayerRandomAniPrefabs/" + name, parallel to enemyPrefabs
+    std::vector<cf::TemplateRef> dropItem;
+    std::vector<cf::Ref<cf::GameObject>> duQuanPos;   // start centres, each with a bot-zone marker
+    std::vector<cf::Ref<cf::GameObject>> leftWayPoints, rightWayPoints;  // route ends, paired by index
+    std::vector<cf::Ref<cf::GameObject>> downMovePos;  // paratrooper landing points, in order
+    std::vector<cf::Ref<cf::GameObject>> bombPos, paradropPos;
+    cf::TemplateRef bombPre, paradropPre;
+    std::int32_t bombCount = 10;
+    float planeFlySpeed = 35;
+    cf::Ref<cf::GameObject> poisonAlarm;
+    cf::Ref<cf::GameObject> playerConvas;
+    cf::Ref<cf::GameObject> bombCanvas;
+    cf::Ref<cf::Camera> mapCamera;
+    float waitSeconds = 30;
 
+    // --- the poison-circle waves (times in seconds of SinceLoadSceneTimer)
+    std::int32_t Wave1Time = 150, Wave2Time = 60, Wave3Time = 60, Wave4Time = 60;
+    std::int32_t Wave1Alive = 70, Wave2Alive = 50, Wave3Alive = 30, Wave4Alive = 10;
+    float Wave1ScaleTime = 60, Wave2ScaleTime = 60, Wave3ScaleTime = 60, Wave4ScaleTime = 60;
+    float Wave1Speed = 0, Wave2Speed = 0, Wave3Speed = 0, Wave4Speed = 0;
+    float Wave1MoveSpeed = 0, Wave2MoveSpeed = 0, Wave3MoveSpeed = 0, Wave4MoveSpeed = 0;
+    std::int32_t DuQuanWave = 0;
+    bool _1Done = false, _2Done = false, _3Done = false;
+    float SinceLoadSceneTimer = 0;
+    bool poisonState = false;
+    bool poisonTextOn = false;
+    float SoundSpeed = 0.06f;
+    float paraDistance = 3900;
+
+    // --- the waiting room and the plane
+    float waitTimer = 0;
+    std::int32_t randomDuQuan = 0;
+    cf::Ref<cf::GameObject> plane;
+    glm::vec3 left{0}, right{0};
+    bool canLeave = false;
+    float triggerID = 3.40282347e38f;
+
+    // --- paratroopers, airstrikes, supply drops
+    float downTimer = 5;
+    std::int32_t downPosIndex = -1;
+    std::int32_t planeCreateAILimit = 100;
+    std::vector<cf::Ref<cf::GameObject>> useBombPos, useParadropPos;
+    std::int32_t bombIndex = 0;
+    bool bombReady = false;
+    bool canBomb = true;
+    float bombTimer = 0;
+    float bombTime = 0;
+    float bombCreatTime = 0;
+    std::int32_t bombCreatCount = 0;
+
+    // --- participants, deaths and the end
     cf::Ref<PlayerMoveControl> playingCharacter;
     std::vector<cf::Ref<cf::GameObject>> playerObjList;
+    std::vector<cf::Ref<cf::GameObject>> deathAIObjList;  // dead bots, switched off, for reuse
     // After the local player's death: watching the others, the killer first.
     bool spectating = false;
     std::string HurtTargetName;
+    float getMoney = 0, killSource = 0;
+    bool isFirst = false;
+    float reportTimer = 0;
+    bool isReport = true;
+    float temp = 0;
+    bool isPause = false;
+    Pause pauseEvent;
+    GoOn goOnEvent;
 
     bool IsMine();
     bool IsMasterClient() const;
     NetworkView* View();
 
-    void SendAliveCount();
+    // --- waiting room (waiting_room.cpp)
+    void GoToMainScene();
+    void CreatEnemy();
+    void SetWaitTime(float WaitSec);
+    void SetAIActive(std::int32_t viewId, glm::vec3 ActivePos);
+
+    // --- poison-circle waves (poison_waves.cpp)
+    void SetBegin(bool value);
+    void SetSafeAreaPos(glm::vec3 value, glm::vec3 duquanPos, glm::vec3 duquanScale);
+    void SetSpeed(float _Wave2Speed, float _Wave2MoveSpeed, float _Wave3Speed, float _Wave3MoveSpeed,
+                  float _Wave4Speed, float _Wave4MoveSpeed);
+
+    // --- plane, jump and timed events (timed_events.cpp)
     void JumpFromPlane();
+    void SendDownPosIndex(std::int32_t value) { downPosIndex = value; }
+    void SetBombUIOn(std::int32_t BombIndex, glm::vec3 BombCanvasPos);
+    void CreateBomb(glm::vec3 BombPos);
+    void BombClear();
+    void SetCanBomb(bool value) { canBomb = value; }
+
+    // --- deaths, win, rewards and buttons (match_end.cpp)
+    void SendAliveCount();
+    void SetAliveCount(float LeftAliveCount);
+    // Sends a kill to every client's feed.
+    void SetKillReport(std::string KillerName, std::string VictimName, std::int32_t KillType);
+    // Each client works out its own kill type from the names and shows the feed line.
+    void ReportDeathInfo(std::string KillerName, std::string VictimName, std::int32_t KillType);
+    void RandomReportDeathInfo(std::string KillerName, std::string VictimName, std::int32_t KillType);
+    void RandomKillRerport();
     // Watches the killer, else a random other player; with one or none left, ends the match
     // for this client.
     void SetDeathViewCamera();
     void ExitGame();
-    // Remote-call receivers.
-    void SetAliveCount(float LeftAliveCount);
-    void SetBegin(bool value);
-    // The waiting room goes on to the match scene.
-    void GoToMainScene();
-    // Each client works out its own kill type from the names and shows the feed line.
-    void ReportDeathInfo(std::string KillerName, std::string VictimName, std::int32_t KillType);
-    // Sends a kill to every client's feed.
-    void SetKillReport(std::string KillerName, std::string VictimName, std::int32_t KillType);
+    void ClaimRewardAndExit();
+    void ClaimRewardAndReplay();
+    void QuitMatch();
+    void PauseButton();
+    void ContinueButton();
+    void MiniMapButton();
+    void CloseBigMapButton();
+    void ToggleBigMap();
+    void DoubleRewardVideoButton();
+    void AndroidVideoReward(std::string asterdj);
 
     void OnCreate();
     void OnStart();
-    void OnFrame() { AdvanceMatchClock(); }
+    void OnFrame();
     static void Describe(cf::TypeBuilder<OnlineControlSyem>& t);
 
 private:
     cf::GameObject* CreateLocalPlayer(const glm::vec3& at);
+    cf::Step BackgroundLoad();
+    void WaitingRoomStep();
+    void SetUpFirstWave();
+    void WaveStep();
+    void PlaneStep();
+    void ParatrooperTimer();
+    cf::Step ParatrooperBatch();
+    cf::Step ParatrooperDrop();
+    void AirstrikeStep();
+    void SupplyDropStep();
+    void WinCheck();
+    cf::Step WinSequence();
+    void ClaimReward();
+    // Points of `from` closer than paraDistance to the start centre go into `into`; the
+    // others leave `from` for good.
+    void KeepInRange(std::vector<cf::Ref<cf::GameObject>>& from, std::vector<cf::Ref<cf::GameObject>>& into);
+    glm::vec3 StartCentre() const;
+    void TellHost(std::int32_t code);
+
     cf::Ref<NetworkView> view_;
+    std::shared_ptr<cf::AsyncSceneLoad> operation_;
+    cf::Ref<cf::AudioSource> mainAudio_, poisonAudio_;
+    cf::Ref<cf::GameObject> audioManager_;
+    // The exit point's last place while the plane flew: a jump after the plane has gone
+    // still has somewhere to start.
+    bool exitKnown_ = false;
+    glm::vec3 exitAt_{0};
+    bool winStarted_ = false;
 };
 
 class OfflineMatchController : public MatchController, public cf::SingleInstance<OfflineMatchController> {
 public:
+    cf::Ref<cf::GameObject> plane;
+    cf::Ref<cf::GameObject> poisonAlarm;
+    bool canLeave = false;
+    bool isPause = false;
+    Pause pauseEvent;
+    GoOn goOnEvent;
 
     void StopMenu();
+    // The pause panel's buttons: the game stands still while paused.
+    void PauseButton();
+    void ContinueButton();
+    // The controller's own handlers: music, the plane's engine and the alarm off and on.
+    void PauseGame();
+    void GoOnGame();
 
     void OnCreate();
     void OnStart();
@@ -132,22 +277,7 @@ public:
 
 private:
     cf::GameObject* CreateLocalPlayer(const glm::vec3& at);
-};
-
-// The marker of the next safe zone; its first child is the visible marker.
-class SafeArea : public cf::Component, public cf::SingleInstance<SafeArea> {
-public:
-    cf::Ref<cf::GameObject> centerPoint;
-    cf::Ref<cf::GameObject> edgePoint;
-
-    float SafeAreaRadius() const;
-    float SafeAreaRadiusSqr() const;
-    void ShowMarker();
-
-    static void Describe(cf::TypeBuilder<SafeArea>& t) {
-        CF_FIELD(t, centerPoint);
-        CF_FIELD(t, edgePoint);
-    }
+    cf::Ref<cf::AudioSource> mainAudio_, planeAudio_, poisonAudio_;
 };
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/online/rpc_catalogue.h"
+#include "game/online/rpc_sender.h"
 
 namespace game {
 
@@ -62,6 +64,38 @@ bool LocalName(cf::World&, std::string& name) {
     return true;
 }
 
+void CrossedPoison(cf::GameObject& trigger, bool outside, float damage) {
+    cf::GameObject* above = trigger.CompareTag("Player") ? &trigger : trigger.parent();
+    if (!above) return;
+    if (Net(trigger.world()).InRoom()) {
+        auto* p = above->GetComponentInParent<PlayerMoveControl>();
+        if (!p || !p->IsMine()) return;
+        RPCSender::CallRPC<&PlayerMoveControl::SetInPoison>(p->GetComponent<NetworkView>(), *p, RpcTargets::All,
+                                                            outside, outside ? damage : 0.0f);
+        return;
+    }
+    auto* p = trigger.CompareTag("Player") ? PlayerMoveControlOffline::Instance()
+                                           : above->GetComponentInParent<PlayerMoveControlOffline>();
+    if (!p) return;
+    p->InPoison(outside);
+    if (damage >= 0) p->posionDamage = outside ? damage : 0;
+}
+
+void Mark(cf::World&, cf::GameObject& target) {
+    if (auto* marker = PlayerConvas::Instance()) marker->target = &target;
+}
+
+bool Controlled(cf::GameObject& obj) {
+    auto* p = obj.GetComponent<PlayerMoveControl>();
+    return p && p->IsMine();
+}
+
+bool LocalAlive(cf::World&) {
+    auto* online = OnlineControlSyem::Instance();
+    PlayerMoveControl* p = online ? online->playingCharacter.get() : nullptr;
+    return p && !p->isDeath;
+}
+
 }  // namespace
 
 void LinkPlayerToHud(cf::World& world) {
@@ -72,6 +106,10 @@ void LinkPlayerToHud(cf::World& world) {
     participants.player = &Participant;
     participants.watch = &Watch;
     participants.localName = &LocalName;
+    participants.crossedPoison = &CrossedPoison;
+    participants.mark = &Mark;
+    participants.localAlive = &LocalAlive;
+    participants.controlled = &Controlled;
 }
 
 }  // namespace game

@@ -123,6 +123,11 @@ void PlayerMoveControl::AnnounceBegin() {
     RPCSender::CallRPC<&OnlineControlSyem::SetBegin>(control->View(), *control, RpcTargets::All, true);
 }
 
+void PlayerMoveControl::SetInPoison(bool isInPoison, float PoisonDamage) {
+    InPoison(isInPoison);
+    posionDamage = PoisonDamage;
+}
+
 void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     t.Base<PlayerCore>();
     CF_FIELD(t, PrefabID);
@@ -134,6 +139,7 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetDriveOff);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetWeaponShow);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetBackWeapon);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetInPoison);
 }
 
 }  // namespace game

@@ -40,6 +40,9 @@ public:
     void TakeDamage(float damage) override;
     void Vip() { Hp = maxHp; }
 
+    // --- the poison circle: the owner's client marks every copy in or out of the poison
+    void SetInPoison(bool isInPoison, float PoisonDamage);
+
     void OnCreate();
     void OnStart();
     void OnFrame();

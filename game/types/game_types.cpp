@@ -11,6 +11,7 @@
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/hud/sound_dir_hide.h"
+#include "game/match/airship.h"
 #include "game/match/match_controller.h"
 #include "game/online/account_controller.h"
 #include "game/online/game_control_receiver.h"
@@ -53,6 +54,15 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();
+    content.RegisterType<DuQuanTrigger>();
+    content.RegisterType<DuQuanTriggerOffline>();
+    content.RegisterType<DuWuWall>();
+    content.RegisterType<RandomSafeArea>();
+    content.RegisterType<PoisonCircleTrigger>();
+    content.RegisterType<Airship>();
+    content.RegisterType<PlaneAnim>();
+    content.RegisterType<LandTrigger>();
+    content.RegisterType<LandTriggerOffline>();
 }
 
 }  // namespace game

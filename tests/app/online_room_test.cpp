@@ -1,5 +1,6 @@
 // Two programs in one room of the room service, each its own process: the way two players
-// meet online. Paced in real time, since each program's clock is its own.
+// meet online, from the waiting room's countdown to the plane and the jump. Paced in real
+// time, since each program's clock is its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ ChildProcess StartClient(std::uint16_t port, const TempDir& dir, const std::stri
     const std::string data = DataDir();
     const std::string command = "exec '" CF_CIRCLEFALL_PATH "' --data '" + data +
                                 "' --mode online --no-services --rooms-port " + std::to_string(port) +
-                                " --room Duo --scene MainScene --paced --seconds 27 --settings '" +
+                                " --room Duo --scene WaitScene --paced --seconds 94 --settings '" +
                                 (dir / (who + ".settings")).string() + "' --input '" + data + "/scripts/" + script +
                                 "' 2>&1";
     return ChildProcess::Start("/bin/sh", {"-c", command});
@@ -34,7 +35,7 @@ ChildProcess StartClient(std::uint16_t port, const TempDir& dir, const std::stri
 
 // Every line until the program ends, reading the others' pipes in turn so that none blocks.
 void Drain(std::vector<ChildProcess*> programs, std::vector<std::vector<std::string>*> logs) {
-    const auto until = std::chrono::steady_clock::now() + 120s;
+    const auto until = std::chrono::steady_clock::now() + 240s;
     std::vector<bool> open(programs.size(), true);
     while (std::count(open.begin(), open.end(), true) && std::chrono::steady_clock::now() < until) {
         for (std::size_t i = 0; i < programs.size(); ++i) {
@@ -49,11 +50,14 @@ std::size_t Count(const std::vector<std::string>& log, const std::string& text) 
     return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
-// Where the log says another participant's copy was, in order.
+// Where the log says another participant's copy was in the match scene, in order.
 std::vector<glm::vec3> CopyPositions(const std::vector<std::string>& log) {
     static const std::regex line(R"(RemotePlayer\d+ (?:seen at|moved to) \((-?[\d.]+), (-?[\d.]+), (-?[\d.]+)\))");
     std::vector<glm::vec3> out;
+    bool inMatch = false;
     for (const auto& l : log) {
+        inMatch = inMatch || l.find("scene MainScene loaded") != std::string::npos;
+        if (!inMatch) continue;
         std::smatch m;
         if (std::regex_search(l, m, line)) out.emplace_back(std::stof(m[1]), std::stof(m[2]), std::stof(m[3]));
     }
@@ -66,7 +70,8 @@ float HorizontalReach(const std::vector<glm::vec3>& path) {
     return reach;
 }
 
-// Ann's script jumps, steers during the dive and walks; Bob's only jumps.
+// Ann's script jumps once the plane is over the land, steers during the dive and walks;
+// Bob's only jumps.
 TEST(AppOnlineRoom, TwoProgramsSeeEachOthersPlayersAndOnlyTheOwnerSteersOne) {
     ServerProcess server(CF_ROOMS_SERVER_PATH, {"--calls", ShippedCallsFile(), "--log-level", "warn"});
     TempDir dir;
@@ -86,13 +91,19 @@ TEST(AppOnlineRoom, TwoProgramsSeeEachOthersPlayersAndOnlyTheOwnerSteersOne) {
 
     EXPECT_EQ(Count(bob, "in room \"Duo\" as player 2"), 1u);
     for (const auto* log : {&ann, &bob}) {
-        EXPECT_EQ(Count(*log, "ready (controlling copy)"), 1u);
-        EXPECT_EQ(Count(*log, "ready (remote copy)"), 1u);
+        // One player in the waiting room, one from the jump; the same for the other's.
+        EXPECT_EQ(Count(*log, "ready (controlling copy)"), 2u);
+        EXPECT_EQ(Count(*log, "ready (remote copy)"), 2u);
+        // The countdown came from the master: the plane flies the master's route on both.
+        EXPECT_EQ(Count(*log, "scene MainScene loaded"), 1u);
+        EXPECT_EQ(Count(*log, "the plane takes off at"), 1u);
         // Both landings told both rooms' copies of the controller.
         EXPECT_EQ(Count(*log, "told that the match has begun"), 2u);
     }
-    EXPECT_EQ(Count(ann, "LocalPlayer1001 walks"), 1u);
-    EXPECT_EQ(Count(ann, "LocalPlayer1001 crawls"), 1u);
+    EXPECT_EQ(Count(ann, "entering the match scene first, as the master"), 1u);
+    EXPECT_EQ(Count(bob, "following the master into the match scene"), 1u);
+    EXPECT_EQ(Count(ann, " walks"), 1u);
+    EXPECT_EQ(Count(ann, " crawls"), 1u);
     // Input moves only the copy that reads it: nobody walks in Bob's program.
     EXPECT_EQ(Count(bob, " walks"), 0u);
 

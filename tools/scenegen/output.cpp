@@ -8,6 +8,7 @@
 #include "tools/scenegen/animator.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
+#include "tools/scenegen/match.h"
 #include "tools/scenegen/player.h"
 
 namespace cf::scenegen {
@@ -51,6 +52,8 @@ Files GenerateContent(const Inputs& inputs) {
         files["templates/" + OnlinePlayerPath(i) + ".json"] = Format(PlayerTemplate(i, true));
         files["templates/" + OfflinePlayerPath(i) + ".json"] = Format(PlayerTemplate(i, false));
     }
+    files["templates/Plane.json"] = Format(PlaneTemplate(inputs.sourceClips.at("planeEngine")));
+    for (const auto& [path, figure] : MatchFigureTemplates()) files["templates/" + path + ".json"] = Format(figure);
     for (const auto& [path, tree] : TreeTemplates(inputs.world)) files["templates/" + path + ".json"] = Format(tree);
     files["animators/" + std::string(kPlayerAnimator) + ".json"] = Format(PlayerAnimatorGraph());
     return files;

@@ -7,6 +7,7 @@
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
+#include "tools/scenegen/match.h"
 
 namespace cf::scenegen {
 
@@ -56,6 +57,8 @@ public:
                        {"waitEnemyCreatPos", ChildRefs(waiting, "WaitEnemyCreatPos")},
                        {"targetCamera", Ref(kMainCamera)},
                        {"aliveCount", kAliveCount}};
+        if (online) AddWaitingRoomFields(fields);
+        else AddOfflineFields(fields);
         s.push_back(Controller(online, online ? kWaitingControllerViewId : 0, "waitMusic", std::move(fields)));
         if (!online) s.push_back(OfflinePlane());
         Append(s, Route());
@@ -80,22 +83,25 @@ public:
                        {"targetCamera", Ref(kMainCamera)},
                        {"duQuan", Ref("DuQuan")},
                        {"aliveCount", kAliveCount}};
-        // Offline the exit point is the scene plane's. Online the plane sets it when it flies;
-        // until then a scene exit point waits where the offline plane does, so a jump lands.
-        fields["playerPos"] = Ref(online ? "PlayerCreatPos" : "Plane/PlayerCreatPos");
-        s.push_back(Controller(online, online ? kMatchControllerViewId : 0, "matchMusic", std::move(fields)));
-        if (!online) {
-            // The route and the plane exist in both offline scenes.
-            s.push_back(OfflinePlane());
-            Append(s, Route());
-        } else {
-            s.push_back(Node("PlayerCreatPos").At(PlaneWaitPoint() + Vec3(0, -5, 0)));
+        // Offline the exit point is the scene plane's. Online the plane that came over from the
+        // waiting room sets it when the match takes the plane over.
+        if (online) AddMatchFields(fields);
+        else {
+            fields["playerPos"] = Ref("Plane/PlayerCreatPos");
+            AddOfflineFields(fields);
         }
+        s.push_back(Controller(online, online ? kMatchControllerViewId : 0, "matchMusic", std::move(fields)));
+        if (!online) s.push_back(OfflinePlane());
+        // The route exists in both match scenes; online the plane flies one of its pairs.
+        Append(s, Route());
+        // Online the camera watches the plane once the match has taken it over; until then a
+        // point where the offline plane waits.
+        if (online) s.push_back(Node("CameraLookPoint").At(PlaneWaitPoint()));
+        s.push_back(std::move(Node("BombCanvas").Hidden()));
         Append(s, ServiceObjects(kMatchServices));
         s.push_back(MatchHud(online, true, in_.hud));
-        // Until the jump the camera looks at the exit point of the plane.
-        Append(s, MatchCameras(true, online ? "PlayerCreatPos" : "Plane/PlayerCreatPos"));
-        MatchWorld(s);
+        Append(s, MatchCameras(true, online ? "CameraLookPoint" : "Plane/PlayerCreatPos"));
+        MatchWorld(s, online);
         s.push_back(Vehicles(online ? m_.vehiclesOnline : m_.vehiclesOffline, online));
         if (online) {
             s.push_back(OnlineMarkers());
@@ -109,6 +115,64 @@ public:
     }
 
 private:
+    static Json Named(std::string_view group, std::string_view prefix, std::size_t count, int digits) {
+        Json list = Json::array();
+        for (std::size_t i = 0; i < count; ++i)
+            list.push_back(Ref(std::string(group) + "/" + Numbered(prefix, static_cast<int>(i), digits)));
+        return list;
+    }
+
+    static Json TemplateList(std::string_view stem, std::string (*name)(int)) {
+        Json list = Json::array();
+        for (int i = 0; i < kBotTemplateCount; ++i) list.push_back(std::string(stem) + name(i));
+        return list;
+    }
+
+    // What both online controllers hold: the bot bodies, the plane routes and the alarm.
+    void AddOnlineFields(Json& f) const {
+        // The match reads only the bodies' names, for both the waiting-room figures and the bots.
+        f["enemyPrefabs"] = TemplateList("EnemyWaitScenePrefabs/", &BotName);
+        f["leftWayPoints"] = Named("LeftWayPoints", "Point", m_.planeRoutes.left.size(), 1);
+        f["rightWayPoints"] = Named("RightWayPoints", "Point", m_.planeRoutes.right.size(), 1);
+        f["poisonAlarm"] = Ref(std::string(kOnlineControllerName) + "/PoisonAlarm");
+        f["waitSeconds"] = 30.0;
+    }
+
+    void AddWaitingRoomFields(Json& f) const { AddOnlineFields(f); }
+
+    // The offline controller switches the plane's engine and the alarm off while paused.
+    static void AddOfflineFields(Json& f) {
+        f["plane"] = Ref("Plane");
+        f["poisonAlarm"] = Ref(std::string(kOfflineControllerName) + "/PoisonAlarm");
+    }
+
+    void AddMatchFields(Json& f) const {
+        AddOnlineFields(f);
+        f["downPlayerPrefabs"] = TemplateList("PlayerRandomAniPrefabs/", &ParatrooperName);
+        Json centres = Json::array();
+        for (const auto& c : m_.startCentres)
+            centres.push_back(Ref("EnemyCreatTriggers/" + Numbered("EnemyCreatTrigger", c.triggerID, 1)));
+        f["duQuanPos"] = centres;
+        f["downMovePos"] = Named("DownMovePos", "Pos", m_.downMovePosOnline.size(), 3);
+        f["bombPos"] = Named("BombPos", "Pos", m_.bombPos.size(), 2);
+        f["paradropPos"] = Named("ParadropPos", "Pos", m_.paradropPos.size(), 2);
+        f["bombCount"] = m_.bombCount;
+        f["planeFlySpeed"] = m_.planeRoutes.flySpeed;
+        f["playerConvas"] = Ref("PlayerConvas");
+        f["bombCanvas"] = Ref("BombCanvas");
+        f["mapCamera"] = Ref("MapCamera");
+        // The wave settings, at the match's defaults.
+        const int times[] = {150, 60, 60, 60};
+        const int alive[] = {70, 50, 30, 10};
+        for (int n = 1; n <= 4; ++n) {
+            const std::string w = "Wave" + std::to_string(n);
+            f[w + "Time"] = times[n - 1];
+            f[w + "Alive"] = alive[n - 1];
+            f[w + "ScaleTime"] = 60.0;
+        }
+        f["SoundSpeed"] = 0.06;
+    }
+
     static void Append(std::vector<Node>& s, std::vector<Node> more) {
         for (auto& n : more) s.push_back(std::move(n));
     }
@@ -173,8 +237,11 @@ private:
         Node plane("Plane");
         plane.Tag("Plane").At(PlaneWaitPoint());
         plane.With(Component("BoxCollider", {{"isTrigger", true}, {"size", Vector({24, 6, 30})}}));
+        // A kinematic body: the land areas see a plane that is moved, or that starts inside one.
+        plane.With(Component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}}));
         plane.With(Looping("planeEngine"));
-        plane.Add(Node("Propeller").At(Vec3(0, 0, 14)));
+        plane.With(Component("Airship"));
+        plane.Add(std::move(Node("Propeller").At(Vec3(0, 0, 14)).With(Component("PlaneAnim"))));
         plane.Add(Node("PlayerCreatPos").At(Vec3(0, -5, 0)));
         return plane;
     }
@@ -188,7 +255,15 @@ private:
         circle.With(Component("CapsuleCollider", {{"isTrigger", true},
                                                                   {"radius", c.localRadius},
                                                                   {"height", 2 * c.localHalfHeight}}));
-        circle.Add(Node("CenterPoint")).Add(Node("EdgePoint").At(Vec3(c.localRadius, 0, 0))).Add(Node("PoisonWall"));
+        Json candidates = Json::array();
+        for (std::size_t i = 0; i < c.candidates.size(); ++i)
+            candidates.push_back(Ref("SafeZoneCandidates/" + Numbered("Pos", static_cast<int>(i), kCircleCandidateDigits)));
+        circle.With(Component("DuQuanTrigger", {{"damage", 1.0},
+                                                {"centerPoint", Ref("DuQuan/CenterPoint")},
+                                                {"edgePoint", Ref("DuQuan/EdgePoint")},
+                                                {"pos", candidates}}));
+        circle.Add(Node("CenterPoint")).Add(Node("EdgePoint").At(Vec3(c.localRadius, 0, 0)));
+        circle.Add(std::move(Node("PoisonWall").With(Component("DuWuWall", {{"speed", 1.0}}))));
         return circle;
     }
 
@@ -202,9 +277,10 @@ private:
     }
 
     // The jump area: a convex prism over the generated corners.
-    Node LandTrigger() const {
+    Node LandTrigger(bool online) const {
         const auto& v = m_.landVolume;
         Node land("LandTrigger");
+        land.With(Component(online ? "LandTrigger" : "LandTriggerOffline"));
         const int n = static_cast<int>(v.corners.size());
         std::vector<Vec3> corners;
         for (double y : {v.yMin, v.yMax})
@@ -261,7 +337,7 @@ private:
     }
 
     // What both match scenes hold of the world: managers, island, circle, safe area, points.
-    void MatchWorld(std::vector<Node>& s) const {
+    void MatchWorld(std::vector<Node>& s, bool online) const {
         Node lod("LODManager");
         lod.With(Component("LODManager", {{"LodState", true}}));
         s.push_back(std::move(lod));
@@ -273,7 +349,7 @@ private:
         s.push_back(SafeArea());
         s.push_back(PointGroup("SafeZoneCandidates", "Pos", m_.circle.candidates, Vec3(0.0), kCircleCandidateDigits));
         s.push_back(std::move(Node("ParadropCanvas").Hidden()));
-        s.push_back(LandTrigger());
+        s.push_back(LandTrigger(online));
         s.push_back(PointGroup("BombPos", "Pos", m_.bombPos));
         s.push_back(PointGroup("ParadropPos", "Pos", m_.paradropPos));
         s.push_back(ItemSpawns(m_.itemSpawns));

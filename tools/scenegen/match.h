@@ -1,0 +1,26 @@
+#pragma once
+// The online match's own templates: the transport plane, the waiting-room bot figures and
+// the paratroopers' bodies.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/online/rpc_catalogue.h"
+#include "tools/scenegen/node.h"
+
+namespace cf::scenegen {
+
+inline constexpr int kBotTemplateCount = game::rpc::kBotTemplateCount;
+
+inline std::string BotName(int i) { return Numbered("Bot", i, 2); }
+inline std::string ParatrooperName(int i) { return Numbered("Para", i, 2); }
+
+// The plane created by the master in the waiting room: engine sound `engineClip`, exit point,
+// propeller, a trigger tagged "Plane" that the jump areas see, and a view that carries its
+// flight to the other clients.
+Json PlaneTemplate(const std::string& engineClip);
+
+// Resource path -> template, for the waiting-room figures and the paratroopers' bodies.
+std::vector<std::pair<std::string, Json>> MatchFigureTemplates();
+
+}  // namespace cf::scenegen
