@@ -7,7 +7,7 @@
 // equipment, arming, the body's receivers, the pool of dead bots), ai_motor_decisions.cpp
 // (the owner's per-frame loop: poison, search, target choice, chase, patrol, escapes) and
 // ai_motor_combat.cpp (the shot, hits, death, the loot crate); ai_motor_links.cpp what it
-// calls of the player, the effect pool and the crate.
+// calls of the players.
 
 #include <cstdint>
 #include <optional>
@@ -144,12 +144,9 @@ private:
     // The master's share of a death: crate, alive count, kill report and kill credit.
     void ReportDeath();
     void SendEquipment(bool armour);
-    // What the bot calls of its neighbours (ai_motor_links.cpp): a shot's hit or near miss on
-    // a player, the kill credit, the blood effect and the crate's entries.
+    // What the bot calls of the players (ai_motor_links.cpp): a shot's hit and the kill credit.
     void HitPlayer(PlayerMoveControl& player);
     void CreditKill();
-    void ShowBlood(const glm::vec3& at, const glm::vec3& facing);
-    void FillCrate(cf::GameObject& crate, std::int32_t index, const std::string& path);
 
     bool dead_ = false;  // set by the first AIDeath of a life, cleared at activation
     bool dropped_ = false;

@@ -44,12 +44,6 @@ glm::vec3 Direction(const glm::vec3& v) {
     return l > 0 ? v / l : glm::vec3(0);
 }
 
-// The last path segment of a template's resource path: the name the loot paths are built of.
-std::string TemplateName(const cf::TemplateRef& t) {
-    const auto slash = t.path.rfind('/');
-    return slash == std::string::npos ? t.path : t.path.substr(slash + 1);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the shot
@@ -166,7 +160,6 @@ void AIMotor::OnHit(DamagePackage dp) {
         }
     }
     if (!IsEquipArmour() && !IsEquipHelmet()) HP -= damage;
-    ShowBlood(dp.Position, dp.Normal);
     RPCSender::CallRPC<&AIMotor::OnHitGetTarget>(view.get(), *this, RpcTargets::All, dp.ID,
                                                  world().random().Range(0, 10), dp.Normal, dp.Team);
     RPCSender::CallRPC<&AIMotor::UpdateHP>(view.get(), *this, RpcTargets::All, HP);
@@ -284,23 +277,6 @@ void AIMotor::DestroyDeathBody() {
 void AIMotor::DropItem() {
     if (!Net(world()).IsMasterClient() || dropped_) return;
     dropped_ = true;
-    const auto& links = world().Service<BotMatchLinks>();
-    if (!links.Live() || !links.dropItem || links.dropItem->size() <= static_cast<std::size_t>(kCrateItem)) return;
-    const auto& items = *links.dropItem;
-    struct Entry {
-        std::int32_t index;
-        std::string path;
-    };
-    std::vector<Entry> entries;
-    if (ownWeapon > 0 && ownWeapon < static_cast<std::int32_t>(items.size()))
-        entries.push_back({0, "GameProps/Weapons/" + TemplateName(items[static_cast<std::size_t>(ownWeapon)])});
-    if (OwnAr) entries.push_back({1, "GameProps/Props/Armour"});
-    if (OwnHl) entries.push_back({2, "GameProps/Props/Helmet"});
-    if (entries.empty()) return;
-    cf::GameObject* crate = Net(world()).Instantiate("GameProps/Props/" + TemplateName(items[kCrateItem]),
-                                                     transform().position(), glm::quat(1, 0, 0, 0), true);
-    if (!crate) return;
-    for (const Entry& e : entries) FillCrate(*crate, e.index, e.path);
 }
 
 }  // namespace game
