@@ -67,6 +67,10 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
     CF_FIELD(t, gameTimer);
     CF_FIELD(t, characterIndex);
     CF_FIELD(t, lookPos);
+    CF_FIELD(t, dropItem);
+    CF_FIELD(t, isFirst);
+    CF_FIELD(t, getMoney);
+    CF_FIELD(t, killSource);
 }
 
 void MatchController::FirstRun(std::string_view matchScene,
@@ -103,6 +107,7 @@ void OnlineControlSyem::OnCreate() {
     view_ = GetComponent<NetworkView>();
     isLeave = isFly = false;
     if (poisonAlarm) poisonAlarm->Hide();
+    LinkMatchToBots(*this);
 }
 
 NetworkView* OnlineControlSyem::View() {
@@ -132,9 +137,8 @@ void OnlineControlSyem::OnStart() {
         if (!duQuanPos.empty())
             randomDuQuan = static_cast<std::int32_t>(world().random().PickIndex(duQuanPos.size()));
         if (IsMasterClient()) {
-            auto* links = world().FindService<MatchLinks>();
             const auto& centre = duQuanPos.empty() ? cf::Ref<cf::GameObject>() : duQuanPos[static_cast<std::size_t>(randomDuQuan)];
-            if (links && links->zoneOf && centre) links->zoneOf(*centre, triggerID);
+            if (centre) ZoneOf(*centre, triggerID);
             if (auto* relay = GameControlReceiver::_instance()) relay->SendDuQuan(randomDuQuan);
         }
     }
@@ -166,8 +170,7 @@ void OnlineControlSyem::OnFrame() {
     PlaneStep();
     if (!IsMasterClient() && Net(world()).InRoom()) return;
     ParatrooperTimer();
-    if (world().time().frameCount % 5 == 0)
-        if (auto* links = world().FindService<MatchLinks>(); links && links->pruneWayPoints) links->pruneWayPoints(world());
+    if (world().time().frameCount % 5 == 0) PruneWayPoints();
     AirstrikeStep();
     if (bombCreatCount >= bombCount && bombCanvas && bombCanvas->activeSelf())
         RPCSender::CallRPC<&OnlineControlSyem::BombClear>(View(), *this, RpcTargets::All);
@@ -192,7 +195,6 @@ void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
     CF_FIELD(t, enemyPrefabs);
     CF_FIELD(t, enemyDeathPrefabs);
     CF_FIELD(t, downPlayerPrefabs);
-    CF_FIELD(t, dropItem);
     CF_FIELD(t, duQuanPos);
     CF_FIELD(t, leftWayPoints);
     CF_FIELD(t, rightWayPoints);
@@ -260,9 +262,6 @@ void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
     CF_FIELD(t, deathAIObjList);
     CF_FIELD(t, spectating);
     CF_FIELD(t, HurtTargetName);
-    CF_FIELD(t, getMoney);
-    CF_FIELD(t, killSource);
-    CF_FIELD(t, isFirst);
     CF_FIELD(t, reportTimer);
     CF_FIELD(t, isReport);
     CF_FIELD(t, temp);

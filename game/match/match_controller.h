@@ -25,6 +25,7 @@
 namespace game {
 
 class PlayerMoveControl;
+class ShopShow;
 
 // Answers the match screen's question about the match music.
 void LinkMatchToHud(cf::World& world);
@@ -78,6 +79,12 @@ public:
     float AliveCount() const { return aliveCount; }
     void AliveCount(float value);
 
+    // --- the local player's drops, death and result
+    std::vector<cf::TemplateRef> dropItem;  // ground-item templates, see each twin's indices
+    bool isFirst = false;
+    float getMoney = 0;
+    float killSource = 0;
+
     // Raised by the local player on its creation: the fog follower and the minimap follow
     // its look point (or the one before, when it has none), and the on-foot controls and
     // the crosshair come up.
@@ -101,9 +108,7 @@ class OnlineControlSyem : public MatchController, public cf::SingleInstance<Onli
 public:
     // --- scene content: templates by resource name, points, cameras and canvases
     std::vector<cf::TemplateRef> enemyPrefabs;        // "EnemyWaitScenePrefabs/", "EnemyPrefabs/" + name
-    std::vector<cf::TemplateRef> enemyDeathPrefabs;
     std::vector<cf::TemplateRef> downPlayerPrefabs;   // "PlayerRandomAniPrefabs/" + name, parallel to enemyPrefabs
-    std::vector<cf::TemplateRef> dropItem;
     std::vector<cf::Ref<cf::GameObject>> duQuanPos;   // start centres, each with a bot-zone marker
     std::vector<cf::Ref<cf::GameObject>> leftWayPoints, rightWayPoints;  // route ends, paired by index
     std::vector<cf::Ref<cf::GameObject>> downMovePos;  // paratrooper landing points, in order
@@ -156,11 +161,10 @@ public:
     cf::Ref<PlayerMoveControl> playingCharacter;
     std::vector<cf::Ref<cf::GameObject>> playerObjList;
     std::vector<cf::Ref<cf::GameObject>> deathAIObjList;  // dead bots, switched off, for reuse
+    std::vector<cf::TemplateRef> enemyDeathPrefabs;  // ragdolls, by the player's PrefabID
     // After the local player's death: watching the others, the killer first.
     bool spectating = false;
     std::string HurtTargetName;
-    float getMoney = 0, killSource = 0;
-    bool isFirst = false;
     float reportTimer = 0;
     bool isReport = true;
     float temp = 0;
@@ -261,6 +265,7 @@ public:
     bool isPause = false;
     Pause pauseEvent;
     GoOn goOnEvent;
+    cf::Ref<ShopShow> myHelmet;  // registered by the offline player's shop helmet model
 
     void StopMenu();
     // The pause panel's buttons: the game stands still while paused.

@@ -72,8 +72,7 @@ void DuQuanTrigger::Crossed(cf::Collider& other, bool outside) {
             links->crossedPoison(obj, outside, damage);
     }
     if (obj.CompareTag("Enemy")) {
-        if (auto* links = world().FindService<MatchLinks>(); links && links->botInPoison)
-            links->botInPoison(obj, online, outside);
+        BotCrossedPoison(obj, online, outside);
     }
 }
 

@@ -107,10 +107,7 @@ void OnlineControlSyem::SetAIActive(std::int32_t viewId, glm::vec3 ActivePos) {
         if (!view || view->ViewId() != viewId) continue;
         cf::GameObject& obj = *bot;
         // Its activation takes it out of the pool and makes it a live bot again.
-        obj.Show();
-        if (auto* links = world().FindService<MatchLinks>(); links && links->wokenBot) links->wokenBot(obj);
-        obj.transform().SetPosition(ActivePos);
-        obj.transform().SetRotation(glm::quat(1, 0, 0, 0));
+        WakeBot(world(), obj, ActivePos);
         return;
     }
 }

@@ -130,15 +130,17 @@ private:
 
     // What both online controllers hold: the bot bodies, the plane routes and the alarm.
     void AddOnlineFields(Json& f) const {
-        // The match reads only the bodies' names, for both the waiting-room figures and the bots.
-        f["enemyPrefabs"] = TemplateList("EnemyWaitScenePrefabs/", &BotName);
         f["leftWayPoints"] = Named("LeftWayPoints", "Point", m_.planeRoutes.left.size(), 1);
         f["rightWayPoints"] = Named("RightWayPoints", "Point", m_.planeRoutes.right.size(), 1);
         f["poisonAlarm"] = Ref(std::string(kOnlineControllerName) + "/PoisonAlarm");
         f["waitSeconds"] = 30.0;
     }
 
-    void AddWaitingRoomFields(Json& f) const { AddOnlineFields(f); }
+    // The waiting-room figure's body is drawn from the bots' bodies by name.
+    void AddWaitingRoomFields(Json& f) const {
+        AddOnlineFields(f);
+        f["enemyPrefabs"] = TemplateList("EnemyWaitScenePrefabs/", &BotName);
+    }
 
     // The offline controller switches the plane's engine and the alarm off while paused.
     static void AddOfflineFields(Json& f) {
