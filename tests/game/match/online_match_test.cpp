@@ -1,0 +1,316 @@
+// The online match controller in test worlds: the poison waves, the plane and the jump
+// areas, pause, the result panel's claims, and, in a room of the in-process room service,
+// the waiting room's countdown and hand-over and the master-only decisions.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/network/network.h"
+#include "engine/settings/setting_key.h"
+#include "engine/sound/sound.h"
+#include "engine/ui/graphic.h"
+#include "game/match/airship.h"
+#include "game/match/match_controller.h"
+#include "game/online/rpc_catalogue.h"
+#include "game/online/rpc_sender.h"
+#include "game/player/player_core.h"
+#include "tests/game/player/player_fixture.h"
+#include "tests/game/player/player_scene.h"
+#include "tests/support/rooms/loopback_room.h"
+#include "tests/support/test_world.h"
+
+namespace game::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+void Replace(std::string& scene, const std::string& what, const std::string& with) {
+    const auto at = scene.find(what);
+    if (at == std::string::npos) throw std::logic_error("the test scene has no " + what);
+    scene.replace(at, what.size(), with);
+}
+
+// The player test scene's match, with a poison circle of scale 7 (radius 2800) that carries
+// its trigger, an alarm, a jump area around the origin and a shell template.
+std::string OnlineMatchScene() {
+    std::string s = MatchScene(Mode::Online);
+    Replace(s, R"({"name": "Circle", "active": false})",
+            R"({"name": "Circle", "active": false, "scale": [7, 7, 7], "components": [
+                {"type": "DuQuanTrigger", "centerPoint": {"ref": "Circle/C"}, "edgePoint": {"ref": "Circle/E"}}],
+              "children": [{"name": "C"}, {"name": "E", "position": [400, 0, 0]}]},
+            {"name": "Alarm", "active": false, "components": [{"type": "AudioSource", "loop": true}]},
+            {"name": "Land", "position": [0, 300, 0], "components": [
+                {"type": "BoxCollider", "isTrigger": true, "size": [200, 50, 200]}, {"type": "LandTrigger"}]})");
+    Replace(s, R"("duQuan": {"ref": "Circle"})",
+            R"("duQuan": {"ref": "Circle"}, "poisonAlarm": {"ref": "Alarm"}, "bombPre": "Shell", "planeFlySpeed": 100)");
+    // The plane comes from the waiting room here; the scene's exit point stays for the fixture.
+    return s;
+}
+
+const char* const kPlane = R"({"name": "Plane", "tag": "Plane", "components": [
+    {"type": "NetworkView", "observePosition": true, "observeRotation": true},
+    {"type": "BoxCollider", "isTrigger": true, "size": [24, 6, 30]},
+    {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+    {"type": "Airship"}],
+  "children": [{"name": "PlayerCreatPos", "position": [0, -5, 0]}]})";
+
+void AddMatchContent(cf::World& w) {
+    w.content().AddTemplate("Plane", kPlane);
+    w.content().AddTemplate("Shell", R"({"name": "Shell"})");
+    for (const char* scene : {"ToBeginLoading", "LoadingScene"}) w.content().AddScene(scene, R"({"objects": []})");
+}
+
+class OnlineMatch {
+public:
+    OnlineMatch() {
+        AddPlayerContent(w.world());
+        AddMatchContent(w.world());
+        w->content().AddScene("MainScene", OnlineMatchScene());
+        w->LoadSceneNow("MainScene");
+        w.RunFrames(1, kFrame);
+    }
+    OnlineControlSyem& match() { return w.Get<OnlineControlSyem>("Match"); }
+    cf::Transform& circle() { return w.Find("Circle").transform(); }
+
+    cf::test::TestWorld w;
+
+private:
+    cf::World::Scope scope_{w.world()};
+};
+
+// ---------------------------------------------------------------- waves
+
+TEST(PoisonWaves, TheFirstWaveWaitsForItsTimeAndForEnoughDeaths) {
+    struct Case {
+        float alive;
+        float timer;  // seconds since the match scene loaded
+        bool shrinks;
+    };
+    for (const Case c : {Case{71, 200, false}, Case{70, 200, true}, Case{70, 150, true}, Case{70, 149, false}}) {
+        OnlineMatch m;
+        const std::string what = std::to_string(c.alive) + " alive at " + std::to_string(c.timer) + " s";
+        m.match().AliveCount(c.alive);
+        m.match().SetBegin(true);
+        m.w.RunFrames(1, kFrame);
+        ASSERT_EQ(m.match().DuQuanWave, 1) << what;
+        m.match().SinceLoadSceneTimer = c.timer;
+        m.w.RunFrames(1, kFrame);
+        EXPECT_EQ(m.circle().localScale().x < 7, c.shrinks) << what;
+        EXPECT_EQ(m.match().poisonState, c.shrinks) << what;
+        EXPECT_EQ(m.w.Find("Alarm").activeSelf(), c.shrinks) << what;
+        EXPECT_EQ(m.match().paraDistance < 3900, c.shrinks) << what;
+    }
+}
+
+TEST(PoisonWaves, LongFramesStopAtEachWavesScaleAndTheNextWaveFollows) {
+    OnlineMatch m;
+    auto& c = m.match();
+    c.Wave1Time = 0;
+    c.AliveCount(5);
+    c.SetBegin(true);
+    // One-second frames: each step shrinks by a tenth of the scale or more.
+    for (int i = 0; i < 900 && c.DuQuanWave < 5; ++i) m.w.RunFrames(1, 1.0f);
+    EXPECT_EQ(c.DuQuanWave, 5);
+    EXPECT_FLOAT_EQ(m.circle().localScale().x, 0.2f);
+    EXPECT_TRUE(c._1Done && c._2Done && c._3Done);
+    // The final circle no longer shrinks: the alarm is off and back at full volume.
+    m.w.RunFrames(2, 1.0f);
+    EXPECT_FALSE(c.poisonState);
+    EXPECT_FALSE(m.w.Find("Alarm").activeSelf());
+    EXPECT_FLOAT_EQ(m.w.Get<cf::AudioSource>("Alarm").GetVolume(), 1.0f);
+}
+
+// ---------------------------------------------------------------- plane and jump
+
+TEST(PlaneAndJump, LeavingTheLandOnTheFarSideOfTheRoutePushesThePlayerOut) {
+    struct Case {
+        const char* what;
+        bool backToNearSide;  // the plane is put back before the land area's near edge
+        bool pushed;
+    };
+    for (const Case c : {Case{"far side", false, true}, Case{"near side", true, false}}) {
+        OnlineMatch m;
+        EXPECT_FALSE(m.w.Find("Hud/Leave").activeSelf()) << "the jump button is up before the plane is over land";
+        cf::GameObject& plane = m.w->Instantiate("Plane", {-400, 300, 0}, glm::quat(1, 0, 0, 0));
+        plane.GetComponent<Airship>()->SetFlyPointa({-400, 300, 0}, {400, 300, 0});
+        ASSERT_TRUE(m.w->RunUntil([&] { return m.match().canLeave; }, 200, kFrame)) << c.what;
+        EXPECT_TRUE(m.w.Find("Hud/Leave").activeSelf()) << c.what;
+        if (c.backToNearSide) plane.transform().SetPosition({-150, 300, 0});
+        else m.w->RunUntil([&] { return plane.transform().position().x > 120; }, 200, kFrame);
+        m.w.RunFrames(2, kFrame);
+        EXPECT_EQ(m.match().isLeave, c.pushed) << c.what;
+        EXPECT_EQ(m.w->FindComponentsOfType<PlayerCore>().size(), c.pushed ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(PlaneAndJump, AJumpAfterThePlaneHasGoneStartsWhereItsExitPointWasLast) {
+    OnlineMatch m;
+    cf::GameObject& plane = m.w->Instantiate("Plane", {-400, 300, 0}, glm::quat(1, 0, 0, 0));
+    plane.GetComponent<Airship>()->SetFlyPointa({-400, 300, 0}, {400, 300, 0});
+    // Out of the land areas, so nothing pushes the player out.
+    m.w.Find("Land").SetActive(false);
+    ASSERT_TRUE(m.w->RunUntil([&] { return !Airship::Instance(); }, 400, kFrame));
+    EXPECT_FALSE(m.match().canLeave);
+    m.match().JumpFromPlane();
+    m.w.RunFrames(1, kFrame);
+    const auto players = m.w->FindComponentsOfType<PlayerCore>();
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_NEAR(players[0]->transform().position().x, 400, 10);
+    EXPECT_NEAR(players[0]->transform().position().y, 295, 10);
+}
+
+// ---------------------------------------------------------------- pause and claims
+
+TEST(Pause, OnlineTheMatchGoesOnBehindThePanelOfflineItStandsStill) {
+    {
+        OnlineMatch m;
+        m.match().SetBegin(true);
+        m.match().PauseButton();
+        m.w.RunFrames(30, kFrame);
+        EXPECT_TRUE(m.match().isPause);
+        EXPECT_GT(m.match().gameTimer, 0.9f);
+        m.match().ContinueButton();
+        EXPECT_FALSE(m.match().isPause);
+    }
+    PlayerWorld pw(Mode::Offline);
+    auto& offline = pw.w.Get<OfflineMatchController>("Match");
+    auto& music = pw.w->CreateObject("Music").AddComponent<cf::AudioSource>();
+    offline.plane = &music.gameObject();  // its engine sound
+    offline.OnStart();                    // takes the sources again
+    offline.isBegin = true;
+    offline.PauseButton();
+    pw.Step(30);
+    EXPECT_FLOAT_EQ(offline.gameTimer, 0.0f);
+    EXPECT_FALSE(music.enabled());
+    offline.ContinueButton();
+    pw.Step(30);
+    EXPECT_GT(offline.gameTimer, 0.5f);
+    EXPECT_TRUE(music.enabled());
+}
+
+TEST(Claims, TheRewardIsBankedWithCrystalsByTheAliveCountAtThePress) {
+    struct Case {
+        float alive;
+        float crystals;
+    };
+    for (const Case c : {Case{1, 100}, Case{2, 50}, Case{3, 30}, Case{6, 15}, Case{10, 10}, Case{11, 0}}) {
+        OnlineMatch m;
+        auto& s = m.w->settings();
+        s.SetFloat("Money", 7);
+        m.match().AliveCount(c.alive);
+        m.match().getMoney = 120;
+        m.match().killSource = 3;
+        m.match().isFirst = c.alive == 1;
+        m.match().ClaimRewardAndExit();
+        EXPECT_FLOAT_EQ(s.GetFloat("Money", 0), 127) << c.alive;
+        EXPECT_FLOAT_EQ(s.GetFloat("AllSource", 0), 120) << c.alive;
+        EXPECT_FLOAT_EQ(s.GetFloat("Crystel", 0), c.crystals) << c.alive;
+        EXPECT_FLOAT_EQ(s.GetFloat("KillSource", 0), 3) << c.alive;
+        EXPECT_FLOAT_EQ(s.GetFloat("FirstCount", 0), c.alive == 1 ? 1 : 0) << c.alive;
+        EXPECT_FLOAT_EQ(m.match().getMoney, 0) << c.alive;
+    }
+}
+
+// ---------------------------------------------------------------- a room of two
+
+const std::string kRelayScene = R"({"objects": [{"name": "Relay", "keep": true, "components": [
+    {"type": "NetworkView", "viewId": )" + std::to_string(rpc::kRelayViewId) +
+                                R"(, "observePosition": false, "observeRotation": false},
+    {"type": "GameControlReceiver"}]}]})";
+
+std::string WaitingRoom() {
+    return R"({"objects": [
+        {"name": "Ground", "layer": 15, "position": [0, 29.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
+        {"name": "Hud", "components": [{"type": "MatchHudPanel", "waitTimeCount": {"ref": "Hud/Count"}}],
+         "children": [{"name": "Count", "components": [{"type": "Text"}]}]},
+        {"name": "Pos", "position": [0, 31, 0]},
+        {"name": "L0", "position": [-400, 300, 0]}, {"name": "R0", "position": [400, 300, 0]},
+        {"name": "Match", "components": [{"type": "NetworkView", "viewId": )" +
+           std::to_string(rpc::kWaitingControllerViewId) + R"(}, {"type": "OnlineControlSyem",
+            "playerPrefabs": ["PlayerPrefab/Role00"], "waitEnemyCreatPos": [{"ref": "Pos"}],
+            "leftWayPoints": [{"ref": "L0"}], "rightWayPoints": [{"ref": "R0"}]}]}]})";
+}
+
+struct Client {
+    explicit Client(std::uint64_t seed) : w(seed) {
+        AddPlayerContent(w.world());
+        AddMatchContent(w.world());
+        w->content().AddScene("WaitScene", WaitingRoom());
+        w->content().AddScene("MainScene", OnlineMatchScene());
+        cf::World::Scope scope(w.world());
+        w.Load(kRelayScene);
+    }
+    OnlineControlSyem& match() { return *w->FindComponentOfType<OnlineControlSyem>(); }
+    cf::test::TestWorld w;
+};
+
+TEST(WaitingRoom, TheMastersCountdownClosesTheRoomRoutesThePlaneAndLeadsEveryoneIntoTheMatch) {
+    Client a(1), b(2);
+    cf::test::LoopbackRoom room(BuildCallPolicy());
+    room.Add(a.w.world());
+    room.Add(b.w.world());
+    room.Connect(a.w.world(), "A");
+    room.Create(a.w.world(), "GameRoomWAIT000001");
+    room.Connect(b.w.world(), "B");
+    room.Join(b.w.world(), "GameRoomWAIT000001");
+    for (Client* c : {&a, &b}) {
+        cf::World::Scope scope(c->w.world());
+        c->w->LoadSceneNow("WaitScene");
+    }
+    // The other client's count is the master's.
+    ASSERT_TRUE(room.StepUntil([&] { return a.match().waitSeconds <= 20; }, 600));
+    ASSERT_TRUE(room.StepUntil([&] { return b.match().waitSeconds <= 20; }, 60));
+    EXPECT_TRUE(Net(a.w.world()).client().Room()->open);
+    ASSERT_TRUE(room.StepUntil([&] { return a.match().waitSeconds <= 12; }, 600));
+    room.Step(2);
+    EXPECT_FALSE(Net(a.w.world()).client().Room()->open);
+    ASSERT_TRUE(room.StepUntil([&] { return b.match().waitSeconds <= 1; }, 600));
+    EXPECT_EQ(b.w.Get<cf::Text>("Hud/Count").text, "LOADING...");
+    EXPECT_EQ(b.w->activeScene(), "WaitScene") << "only the master's entry lets the others in";
+    ASSERT_TRUE(room.StepUntil(
+        [&] { return a.w->activeScene() == "MainScene" && b.w->activeScene() == "MainScene"; }, 600));
+    room.Step(30);
+    // One plane on each client, the master's, on the master's route.
+    for (Client* c : {&a, &b}) {
+        cf::World::Scope scope(c->w.world());
+        const auto planes = c->w->FindComponentsOfType<Airship>();
+        ASSERT_EQ(planes.size(), 1u);
+        EXPECT_EQ(planes[0]->left, glm::vec3(-400, 300, 0));
+        EXPECT_EQ(planes[0]->right, glm::vec3(400, 300, 0));
+        EXPECT_FALSE(c->match().isWait);
+        EXPECT_TRUE(c->match().plane);
+    }
+}
+
+bool IsShell(cf::GameObject& o) { return o.name().rfind("Shell", 0) == 0; }
+
+TEST(MasterDecisions, AForgedStopOrShellFromAnotherClientChangesNothingOnTheMaster) {
+    Room room;
+    room.Join(room.b);
+    for (PlayerWorld* pw : {&room.a, &room.b}) {
+        pw->w->content().AddTemplate("Shell", R"({"name": "Shell"})");
+        static_cast<OnlineControlSyem&>(pw->match()).bombPre = cf::TemplateRef{"Shell"};
+    }
+    auto& master = static_cast<OnlineControlSyem&>(room.a.match());
+    auto& other = static_cast<OnlineControlSyem&>(room.b.match());
+    room.In(room.b, [&] { RPCSender::CallRPC<&OnlineControlSyem::SetBegin>(other.View(), other, RpcTargets::All, true); });
+    ASSERT_TRUE(room.StepUntil([&] { return master.isBegin; }));
+    room.In(room.b, [&] {
+        RPCSender::CallRPC<&OnlineControlSyem::SetBegin>(other.View(), other, RpcTargets::All, false);
+        RPCSender::CallRPC<&OnlineControlSyem::CreateBomb>(other.View(), other, RpcTargets::All, glm::vec3(1, 2, 3));
+    });
+    room.Step(30);
+    EXPECT_TRUE(master.isBegin);
+    EXPECT_FALSE(room.a.w->FindFirst(IsShell)) << "a shell sent by another client";
+    // The master's own decisions do reach the other client.
+    room.In(room.a, [&] {
+        RPCSender::CallRPC<&OnlineControlSyem::CreateBomb>(master.View(), master, RpcTargets::All, glm::vec3(1, 2, 3));
+        RPCSender::CallRPC<&OnlineControlSyem::SetBegin>(master.View(), master, RpcTargets::All, false);
+    });
+    ASSERT_TRUE(room.StepUntil([&] { return !other.isBegin; }));
+    EXPECT_TRUE(room.b.w->FindFirst(IsShell));
+}
+
+}  // namespace
+}  // namespace game::test
