@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/player/player_core.h"
 #include "game/online/net.h"
@@ -50,6 +51,13 @@ public:
     void EndPanel() override;
     // The player's own network view.
     NetworkView* View() const;
+
+    // --- dropped items and the crate of the dead, on the master (player_items.cpp)
+    bool crateDropped = false;
+    void CreatSceneObject(std::string name, glm::vec3 pos, glm::quat rotation);
+    void CreatSceneObject(std::string name, glm::vec3 pos, glm::quat rotation, float _weaponBulletCount,
+                          float _realUseBullet);
+    void PlayerDropItem(std::vector<std::int32_t> _weaponIDs, glm::vec3 pos);
 
     void OnCreate();
     void OnStart();

@@ -19,6 +19,9 @@
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
 #include "game/player/shop_show.h"
+#include "game/player/select_mesh.h"
+#include "game/player/death_crate.h"
+#include "game/items/items.h"
 
 namespace game {
 
@@ -52,6 +55,13 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
     content.RegisterType<ShopShow>();
+    content.RegisterType<SelectMesh>();
+    content.RegisterType<Box>();
+    content.RegisterType<WeaponData>();
+    content.RegisterType<BulletBox>();
+    content.RegisterType<AimPoint>();
+    content.RegisterType<EqiupmemtLevel>();
+    content.RegisterType<NetItemData>();
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();
