@@ -16,11 +16,14 @@ namespace {
 constexpr float kSprintFactor = 1.8f;
 }  // namespace
 
-const std::array<PlayerCore::FrameStep, 4> PlayerCore::kFrameSteps = {{
+const std::array<PlayerCore::FrameStep, 7> PlayerCore::kFrameSteps = {{
     {"SetIsGrounded", &PlayerCore::SetIsGrounded},
+    {"Pick", &PlayerCore::Pick},
+    {"SetAim", &PlayerCore::SetAim},
     {"UseMedical", &PlayerCore::UseMedical},
     {"SetLookAround", &PlayerCore::SetLookAround},
     {"PoisonDamage", &PlayerCore::PoisonDamage},
+    {"AimOffsetChange", &PlayerCore::AimOffsetChange},
 }};
 
 void PlayerCore::KillCount(std::int32_t value) {

@@ -79,6 +79,7 @@ private:
     void WriteHp(float value) override { Hp = value; }
     void DeathEvent() override;
     ShopShow* ShopHelmet() const override;
+    std::int32_t ModelIndex() const override { return PrefabID; }
     void OnlineDeath(const std::string& killer);
     void ThrowRagdoll(const std::string& killer);
     void RemoveDepartedPlayer();
