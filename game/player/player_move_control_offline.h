@@ -34,6 +34,8 @@ protected:
     void SendWeaponShow(std::int32_t id, bool state) override { SetWeaponShow(id, state); }
     void SendBackWeapon(std::int32_t id, bool state) override { SetBackWeapon(id, state); }
     void RemoveSkyDiveMount() override;
+    cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
+    void SeatOnSummonedMount(cf::GameObject& mount) override;
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/player/summon_data.h"
 
 namespace game {
 
@@ -50,6 +51,7 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<PlayerAudioPlay>();
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
+    content.RegisterType<SummonData>();
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();
