@@ -159,12 +159,14 @@ void SummonData::Release() {
 
 void SummonData::SetMyOwner() {
     auto* control = OnlineControlSyem::Instance();
-    if (!control || !pv) return;
+    // The call may arrive before this copy's first run.
+    NetworkView* mine = pv ? pv.get() : GetComponent<NetworkView>();
+    if (!control || !mine) return;
     for (const cf::Ref<cf::GameObject>& entry : control->playerObjList) {
         if (!entry) continue;
         auto* rider = entry->GetComponent<PlayerMoveControl>();
         auto* view = entry->GetComponent<NetworkView>();
-        if (!rider || !view || !view->SameOwner(*pv)) continue;
+        if (!rider || !view || !view->SameOwner(*mine)) continue;
         rider->curSummon = &gameObject();
         player = entry;
     }
