@@ -20,6 +20,9 @@ public:
     void Hp(float value);
 
     void TakeDamage(float damage) override;
+    // --- damage, death and the result panel (player_damage.cpp, player_death.cpp)
+    void SetHurtUI();
+    void EndPanel() override;
     void SetlookAt();
 
     void OnCreate();
@@ -36,6 +39,11 @@ protected:
     void RemoveSkyDiveMount() override;
     cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
     void SeatOnSummonedMount(cf::GameObject& mount) override;
+    float CurrentHp() const override { return hp; }
+    void WriteHp(float value) override { Hp(value); }
+    void DeathEvent() override;
+    ShopShow* ShopHelmet() const override;
+    void OfflineDeath();
 };
 
 }  // namespace game

@@ -19,8 +19,8 @@ TEST(PlayerFrameOrder, TheOnlineMountStepFollowsTheGroundTestTheOfflineOneComesL
         return names;
     };
     using V = std::vector<std::string_view>;
-    EXPECT_EQ(order(PlayerCore::Twins::OfflineOnly), (V{"SetIsGrounded", "Summon", "SetLookAround"}));
-    EXPECT_EQ(order(PlayerCore::Twins::OnlineOnly), (V{"SetIsGrounded", "SetLookAround", "Summon"}));
+    EXPECT_EQ(order(PlayerCore::Twins::OfflineOnly), (V{"SetIsGrounded", "Summon", "UseMedical", "SetLookAround", "PoisonDamage"}));
+    EXPECT_EQ(order(PlayerCore::Twins::OnlineOnly), (V{"SetIsGrounded", "UseMedical", "SetLookAround", "PoisonDamage", "Summon"}));
 }
 
 // b's copy of a player created on a (found by its view id once it has arrived).
