@@ -9,6 +9,8 @@
 #include "game/bots/ai_path.h"
 #include "game/bots/character_target_list.h"
 #include "game/bots/enemy.h"
+#include "game/bots/enemy_audio.h"
+#include "game/bots/enemy_controller.h"
 #include "game/bots/enemy_creat_trigger.h"
 #include "game/bots/ragdoll_replace.h"
 #include "game/core/audio_clip_manager.h"
@@ -69,6 +71,8 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<CharacterTargetList>();
     content.RegisterType<AIMotor>();
     content.RegisterType<Enemy>();
+    content.RegisterType<EnemyAudio>();
+    content.RegisterType<EnemyController>();
     content.RegisterType<Paths>();
     content.RegisterType<AIPath>();
     content.RegisterType<AIWayPaths>();
