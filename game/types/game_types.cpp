@@ -27,6 +27,7 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/player/summon_data.h"
 #include "game/player/shop_show.h"
 #include "game/player/select_mesh.h"
 #include "game/player/death_crate.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<PlayerAudioPlay>();
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
+    content.RegisterType<SummonData>();
     content.RegisterType<ShopShow>();
     content.RegisterType<SelectMesh>();
     content.RegisterType<Box>();
