@@ -9,6 +9,8 @@
 #include "game/bots/ai_path.h"
 #include "game/bots/character_target_list.h"
 #include "game/bots/enemy.h"
+#include "game/bots/enemy_audio.h"
+#include "game/bots/enemy_controller.h"
 #include "game/bots/enemy_creat_trigger.h"
 #include "game/bots/ragdoll_replace.h"
 #include "game/core/audio_clip_manager.h"
@@ -26,7 +28,11 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/player/summon_data.h"
 #include "game/player/shop_show.h"
+#include "game/player/select_mesh.h"
+#include "game/player/death_crate.h"
+#include "game/items/items.h"
 
 namespace game {
 
@@ -59,7 +65,15 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<PlayerAudioPlay>();
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
+    content.RegisterType<SummonData>();
     content.RegisterType<ShopShow>();
+    content.RegisterType<SelectMesh>();
+    content.RegisterType<Box>();
+    content.RegisterType<WeaponData>();
+    content.RegisterType<BulletBox>();
+    content.RegisterType<AimPoint>();
+    content.RegisterType<EqiupmemtLevel>();
+    content.RegisterType<NetItemData>();
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();
@@ -77,6 +91,8 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<CharacterTargetList>();
     content.RegisterType<AIMotor>();
     content.RegisterType<Enemy>();
+    content.RegisterType<EnemyAudio>();
+    content.RegisterType<EnemyController>();
     content.RegisterType<Paths>();
     content.RegisterType<AIPath>();
     content.RegisterType<AIWayPaths>();
