@@ -149,7 +149,7 @@ void OnlineControlSyem::OnStart() {
     if (isWait) {
         CallLater<&OnlineControlSyem::CreatEnemy>(3);
         if (hud) hud->SetWaitTimeCount(cf::FormatTwoDigits(waitSeconds));
-        StartStep(BackgroundLoad());
+        BackgroundLoad();
     }
     TellHost(isWait ? kOptionSceneCode : kGameSceneCode);
 }

@@ -227,7 +227,7 @@ public:
 
 private:
     cf::GameObject* CreateLocalPlayer(const glm::vec3& at);
-    cf::Step BackgroundLoad();
+    void BackgroundLoad();
     void WaitingRoomStep();
     void SetUpFirstWave();
     void WaveStep();

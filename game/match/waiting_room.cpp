@@ -21,10 +21,10 @@ constexpr float kLoadHeldAt = 0.9f;
 const glm::vec3 kPlaneWaitingPlace{0, 50000, 0};
 }  // namespace
 
-cf::Step OnlineControlSyem::BackgroundLoad() {
+void OnlineControlSyem::BackgroundLoad() {
+    // The load reads the match scene in the background and holds at 0.9 until let go.
     operation_ = world().LoadSceneAsync(kOnlineMatchScene);
     operation_->allowSceneActivation = false;
-    co_await cf::Until([op = operation_] { return op->isDone; });
 }
 
 void OnlineControlSyem::WaitingRoomStep() {
