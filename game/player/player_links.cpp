@@ -90,6 +90,14 @@ bool Controlled(cf::GameObject& obj) {
     return p && p->IsMine();
 }
 
+bool FillEndPanel(cf::World&) {
+    auto* online = OnlineControlSyem::Instance();
+    PlayerMoveControl* p = online ? online->playingCharacter.get() : nullptr;
+    if (!p) return false;
+    p->EndPanel();
+    return true;
+}
+
 bool LocalAlive(cf::World&) {
     auto* online = OnlineControlSyem::Instance();
     PlayerMoveControl* p = online ? online->playingCharacter.get() : nullptr;
@@ -110,6 +118,7 @@ void LinkPlayerToHud(cf::World& world) {
     participants.mark = &Mark;
     participants.localAlive = &LocalAlive;
     participants.controlled = &Controlled;
+    participants.endPanel = &FillEndPanel;
 }
 
 }  // namespace game
