@@ -35,6 +35,9 @@ public:
     void Init(std::string PlayerName);
     void SetRoleMaxHp(std::int32_t _maxhp);
     void DestroyParachute();
+    void SetParentSummon();
+    // Creates the old canopy model; kept for the content, nothing calls it.
+    void SetParachuteMaterial(std::int32_t MaterialIndex);
     void SetDriveOn(bool IsInTank);
     void SetDriveOff();
     void TakeDamage(float damage) override;
@@ -65,6 +68,8 @@ protected:
     void SendBackWeapon(std::int32_t id, bool state) override;
     void RemoveSkyDiveMount() override;
     void AnnounceBegin() override;
+    cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
+    void SeatOnSummonedMount(cf::GameObject& mount) override;
 
 private:
     float CurrentHp() const override { return Hp; }

@@ -27,6 +27,7 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/player/summon_data.h"
 #include "game/player/shop_show.h"
 
 namespace game {
@@ -60,6 +61,7 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<PlayerAudioPlay>();
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
+    content.RegisterType<SummonData>();
     content.RegisterType<ShopShow>();
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();

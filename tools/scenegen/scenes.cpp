@@ -8,6 +8,7 @@
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
+#include "tools/scenegen/mounts.h"
 
 namespace cf::scenegen {
 
@@ -54,6 +55,7 @@ public:
         std::vector<Node> s;
         Node waiting = PointGroup("WaitEnemyCreatPos", "Pos", arena.waitPositions);
         Json fields = {{"playerPrefabs", PlayerPrefabs(online)},
+                       {"SummonPrefab", MountPrefabs()},
                        {"waitEnemyCreatPos", ChildRefs(waiting, "WaitEnemyCreatPos")},
                        {"targetCamera", Ref(kMainCamera)},
                        {"aliveCount", kAliveCount}};
@@ -78,6 +80,7 @@ public:
     std::vector<Node> MainScene(bool online) {
         std::vector<Node> s;
         Json fields = {{"playerPrefabs", PlayerPrefabs(online)},
+                       {"SummonPrefab", MountPrefabs()},
                        {"targetCamera", Ref(kMainCamera)},
                        {"duQuan", Ref("DuQuan")},
                        {"aliveCount", kAliveCount}};

@@ -11,10 +11,16 @@
 namespace game::test {
 namespace {
 
-TEST(PlayerFrameOrder, TheTwinsTestTheGroundBeforeTheFreeLook) {
-    std::vector<std::string_view> names;
-    for (const auto& s : PlayerCore::kFrameSteps) names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string_view>{"SetIsGrounded", "UseMedical", "SetLookAround", "PoisonDamage"}));
+TEST(PlayerFrameOrder, TheOnlineMountStepFollowsTheGroundTestTheOfflineOneComesLate) {
+    auto order = [](PlayerCore::Twins skip) {
+        std::vector<std::string_view> names;
+        for (const auto& s : PlayerCore::kFrameSteps)
+            if (s.twins != skip) names.push_back(s.name);
+        return names;
+    };
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(order(PlayerCore::Twins::OfflineOnly), (V{"SetIsGrounded", "Summon", "UseMedical", "SetLookAround", "PoisonDamage"}));
+    EXPECT_EQ(order(PlayerCore::Twins::OnlineOnly), (V{"SetIsGrounded", "UseMedical", "SetLookAround", "PoisonDamage", "Summon"}));
 }
 
 // b's copy of a player created on a (found by its view id once it has arrived).
