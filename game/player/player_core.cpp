@@ -16,14 +16,17 @@ namespace {
 constexpr float kSprintFactor = 1.8f;
 }  // namespace
 
-const std::array<PlayerCore::FrameStep, 6> PlayerCore::kFrameSteps = {{
+const std::array<PlayerCore::FrameStep, 9> PlayerCore::kFrameSteps = {{
     {"SetIsGrounded", &PlayerCore::SetIsGrounded},
     {"Summon", &PlayerCore::Summon, Twins::OnlineOnly},
+    {"Pick", &PlayerCore::Pick},
+    {"SetAim", &PlayerCore::SetAim},
     {"UseMedical", &PlayerCore::UseMedical},
     {"SetLookAround", &PlayerCore::SetLookAround},
     {"PoisonDamage", &PlayerCore::PoisonDamage},
     // Offline the mount step comes after the poison step.
     {"Summon", &PlayerCore::Summon, Twins::OfflineOnly},
+    {"AimOffsetChange", &PlayerCore::AimOffsetChange},
 }};
 
 void PlayerCore::KillCount(std::int32_t value) {
