@@ -16,9 +16,14 @@ namespace {
 constexpr float kSprintFactor = 1.8f;
 }  // namespace
 
-const std::array<PlayerCore::FrameStep, 2> PlayerCore::kFrameSteps = {{
+const std::array<PlayerCore::FrameStep, 7> PlayerCore::kFrameSteps = {{
     {"SetIsGrounded", &PlayerCore::SetIsGrounded},
+    {"SetUseWeaponID", &PlayerCore::SetUseWeaponID},
+    {"SetReload", &PlayerCore::SetReload},
+    {"SetBulletText", &PlayerCore::SetBulletText},
     {"SetLookAround", &PlayerCore::SetLookAround},
+    {"Fire", &PlayerCore::Fire},
+    {"FireButtonOff", &PlayerCore::FireButtonOff},
 }};
 
 void PlayerCore::KillCount(std::int32_t value) {
@@ -292,6 +297,10 @@ void PlayerCore::Describe(cf::TypeBuilder<PlayerCore>& t) {
     CF_METHOD(t, SetLookAroundReturnDone);
     CF_METHOD(t, LooKPosReset);
     CF_METHOD(t, LooKPosSetParachutePos);
+    CF_METHOD(t, ReloadAniEvent);
+    CF_METHOD(t, SetSingleShoot);
+    CF_METHOD(t, SetAllMesh);
+    CF_METHOD(t, SetAimLerpOn);
 }
 
 }  // namespace game

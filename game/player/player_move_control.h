@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/player/player_core.h"
 #include "game/online/net.h"
@@ -40,6 +41,14 @@ public:
     void TakeDamage(float damage) override;
     void Vip() { Hp = maxHp; }
 
+    // --- weapons: the mirrors of the slots and the shots (remote-call receivers)
+    void ChangeGunModel(std::vector<std::int32_t> WeaponIDs, std::int32_t ModelIndex, std::int32_t UseWeaponID);
+    void SendWeaponAbout(std::int32_t _useWeaponID, std::vector<float> _weaponBulletCount,
+                         std::vector<float> _realUseBullet, std::vector<std::int32_t> _weaponIDs);
+    void SentSoundDir();
+    void ShootSoundDir();
+    void RPGShoot(glm::vec3 Pos, glm::quat Rota);
+
     void OnCreate();
     void OnStart();
     void OnFrame();
@@ -54,6 +63,10 @@ protected:
     void SendBackWeapon(std::int32_t id, bool state) override;
     void RemoveSkyDiveMount() override;
     void AnnounceBegin() override;
+    void SendChangeGunModel() override;
+    void SendShotDirection() override;
+    void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) override;
+    void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head, bool timerShot) override;
 
 private:
     NetworkView* View() const;

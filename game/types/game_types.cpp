@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/core/audio_clip_manager.h"
+#include "game/core/effect_pools.h"
 #include "game/core/localization.h"
 #include "game/core/name_library_system.h"
 #include "game/core/world_environment.h"
@@ -14,10 +15,14 @@
 #include "game/match/match_controller.h"
 #include "game/online/account_controller.h"
 #include "game/online/game_control_receiver.h"
+#include "game/player/bullet_trigger.h"
 #include "game/player/player_audio_play.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
+#include "game/player/player_fire_timer.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/player/weapon_models.h"
+#include "game/vehicles/vehicles.h"
 
 namespace game {
 
@@ -53,6 +58,20 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();
+    // Weapons, shots and what they hit.
+    content.RegisterType<SetWeaponPos>();
+    content.RegisterType<ComPonentControl>();
+    content.RegisterType<AutoFireTimer>();
+    content.RegisterType<BulletTrigger>();
+    content.RegisterType<BulletTriggerOffline>();
+    content.RegisterType<PoolController>();
+    content.RegisterType<AutoRecycleEffect>();
+    content.RegisterType<FXPoolManager>();
+    content.RegisterType<FXDisable>();
+    content.RegisterType<RandomFakeImpact>();
+    content.RegisterType<CarControll>();
+    content.RegisterType<TankControl>();
+    RegisterWeaponBehaviours(content.world());
 }
 
 }  // namespace game

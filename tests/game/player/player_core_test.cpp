@@ -11,10 +11,11 @@
 namespace game::test {
 namespace {
 
-TEST(PlayerFrameOrder, TheTwinsTestTheGroundBeforeTheFreeLook) {
+TEST(PlayerFrameOrder, TheTwinsTestTheGroundBeforeTheWeaponsAndFireAfterTheFreeLook) {
     std::vector<std::string_view> names;
     for (const auto& s : PlayerCore::kFrameSteps) names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string_view>{"SetIsGrounded", "SetLookAround"}));
+    EXPECT_EQ(names, (std::vector<std::string_view>{"SetIsGrounded", "SetUseWeaponID", "SetReload", "SetBulletText",
+                                                    "SetLookAround", "Fire", "FireButtonOff"}));
 }
 
 // b's copy of a player created on a (found by its view id once it has arrived).

@@ -17,6 +17,7 @@ inline constexpr float kGroundHeight = 30;  // the top of the ground on layer 15
 inline constexpr float kStandHeight = 31;   // the body's centre standing on it
 inline constexpr float kRockX = 3000;       // a patch of ground on layer 0, as high
 inline constexpr float kExitHeight = 300;
+inline constexpr int kTestWeaponModels = 24;  // models "Body/Hand/..." and "Body/Back/..." by weapon id
 
 // The online player template's path: a name of the catalogue's player family.
 inline constexpr const char* kOnlinePlayer = "PlayerPrefab/Role00";
