@@ -16,12 +16,14 @@ namespace {
 constexpr float kSprintFactor = 1.8f;
 }  // namespace
 
-const std::array<PlayerCore::FrameStep, 7> PlayerCore::kFrameSteps = {{
+const std::array<PlayerCore::FrameStep, 9> PlayerCore::kFrameSteps = {{
     {"SetIsGrounded", &PlayerCore::SetIsGrounded},
     {"SetUseWeaponID", &PlayerCore::SetUseWeaponID},
     {"SetReload", &PlayerCore::SetReload},
     {"SetBulletText", &PlayerCore::SetBulletText},
+    {"UseMedical", &PlayerCore::UseMedical},
     {"SetLookAround", &PlayerCore::SetLookAround},
+    {"PoisonDamage", &PlayerCore::PoisonDamage},
     {"Fire", &PlayerCore::Fire},
     {"FireButtonOff", &PlayerCore::FireButtonOff},
 }};
@@ -254,15 +256,15 @@ void PlayerCore::Describe(cf::TypeBuilder<PlayerCore>& t) {
     CF_FIELD(t, OutRightHandRot);
     CF_FIELD(t, OutWeaponsRot);
     CF_FIELD(t, hasArmour);
-    CF_FIELD(t, arHp);
+    CF_FIELD_SET(t, arHp, ArHp);
     CF_FIELD(t, arMaxHp);
     CF_FIELD(t, hlMaxHp);
-    CF_FIELD(t, hlHp);
+    CF_FIELD_SET(t, hlHp, HlHp);
     CF_FIELD_SET(t, inPoison, InPoison);
     CF_FIELD(t, nextPoison);
     CF_FIELD(t, pickRayDir);
-    CF_FIELD(t, medical);
-    CF_FIELD(t, agentia);
+    CF_FIELD_SET(t, medical, Medical);
+    CF_FIELD_SET(t, agentia, Agentia);
     CF_FIELD(t, AddHpFull);
     CF_FIELD(t, AddHpHalf);
     CF_FIELD(t, medicalTimer);

@@ -8,6 +8,8 @@
 #include <glm/geometric.hpp>
 
 #include "engine/text/number_text.h"
+#include "game/bots/ai_motor.h"
+#include "game/bots/enemy.h"
 #include "game/core/effect_pools.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/online/rpc_sender.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr int kGroundLayer = 15;
 constexpr float kVehicleHit = 10;
+constexpr auto kTakeNamedDamage =
+    static_cast<void (PlayerMoveControl::*)(float, std::string)>(&PlayerMoveControl::TakeDamage);
 
 template <class T>
 T SlotValue(const std::vector<T>& list, std::int32_t slot) {
@@ -75,8 +79,45 @@ void PlayerCore::ShowBlood(const glm::vec3& at) {
 
 // ---------------------------------------------------------------- online
 
-void PlayerMoveControl::ResolveHitOn(cf::GameObject& o, const cf::RaycastHit&, float, float, bool) {
+void PlayerMoveControl::ResolveHitOn(cf::GameObject& o, const cf::RaycastHit& ray, float body, float head,
+                                     bool timerShot) {
     auto& log = world().Log("player");
+    auto* hud = MatchHudPanel::Instance();
+    auto hitBot = [&](AIMotor& bot, std::int32_t d, const char* where) {
+        ShowBlood(ray.point);
+        DamagePackage package;
+        package.Position = ray.point;
+        package.Normal = ray.normal;
+        package.Damage = d;
+        package.ID = playerName;
+        package.Team = kTeamPlayer;
+        log.info("{} hits {} in the {} for {}", gameObject().name(), bot.AIID, where, d);
+        if (std::string_view(where) == "head" && bot.HP - d < 1 && hud) hud->SetHeadShotText();
+        bot.OnHit(package);
+        ShowHitNumber(std::to_string(d));
+    };
+    if (o.CompareTag("Enemy"))
+        if (auto* bot = o.GetComponent<AIMotor>()) hitBot(*bot, WholeDamage(body), "body");
+    if (o.CompareTag("EnemyHead"))
+        if (auto* bot = o.root()->GetComponent<AIMotor>()) hitBot(*bot, WholeDamage(head), "head");
+
+    // Another player: every copy of the victim is told who shot from where and how hard.
+    auto hitPlayer = [&](PlayerMoveControl& victim, std::int32_t d, bool isHead) {
+        if (timerShot && !(victim.Hp > 0)) return;
+        ShowBlood(ray.point);
+        if (isHead && victim.Hp - static_cast<float>(d) <= 0 && hud) hud->SetHeadShotText();
+        victim.lastHitEnemy = this;
+        log.info("{} hits {} in the {} for {}", gameObject().name(), victim.playerName, isHead ? "head" : "body", d);
+        RPCSender::CallRPC<&PlayerMoveControl::SetHurtUI>(victim.View(), victim, RpcTargets::All,
+                                                          transform().position());
+        RPCSender::CallRPC<kTakeNamedDamage>(victim.View(), victim, RpcTargets::All, static_cast<float>(d), playerName);
+        ShowHitNumber(std::to_string(d));
+    };
+    if (o.CompareTag("Player") && &o != &gameObject())
+        if (auto* victim = o.GetComponent<PlayerMoveControl>()) hitPlayer(*victim, WholeDamage(body), false);
+    if (o.name() == "PlayerHead" && o.parent() && o.parent() != &gameObject())
+        if (auto* victim = o.parent()->GetComponent<PlayerMoveControl>()) hitPlayer(*victim, WholeDamage(head), true);
+
     if (o.CompareTag("Car")) {
         if (auto* car = o.GetComponent<CarControll>()) {
             car->takeCarDamage(kVehicleHit);
@@ -95,6 +136,44 @@ void PlayerMoveControl::ResolveHitOn(cf::GameObject& o, const cf::RaycastHit&, f
 
 // ---------------------------------------------------------------- offline
 
-void PlayerMoveControlOffline::ResolveHitOn(cf::GameObject&, const cf::RaycastHit&, float, float, bool) {}
+void PlayerMoveControlOffline::ResolveHitOn(cf::GameObject& o, const cf::RaycastHit& ray, float body, float head,
+                                            bool) {
+    auto& log = world().Log("player");
+    auto* hud = MatchHudPanel::Instance();
+    const std::int32_t id = WeaponInHand();
+    // A sniper's number shows the damage as it is; the others its whole part.
+    auto number = [id](float d) {
+        return id == 5 || id == 11 ? cf::FormatFloatShortest(d) : std::to_string(static_cast<std::int64_t>(d));
+    };
+    if (o.CompareTag("Enemy")) {
+        if (auto* bot = o.GetComponent<Enemy>()) {
+            ShowBlood(ray.point);
+            bot->hurtTarget = &gameObject();
+            log.info("{} hits {} in the body for {}", gameObject().name(), bot->enemyName, number(body));
+            bot->TakeDamage(body);
+            ShowHitNumber(number(body));
+        }
+    }
+    if (o.CompareTag("EnemyHead")) {
+        if (auto* bot = o.root()->GetComponent<Enemy>()) {
+            ShowBlood(ray.point);
+            bot->hurtTarget = &gameObject();
+            if (!bot->IsEquipHelmet()) {
+                if (bot->hp - head <= 0 && hud) hud->SetHeadShotText();
+                log.info("{} hits {} in the head for {}", gameObject().name(), bot->enemyName, number(head));
+                bot->TakeDamage(head);
+                ShowHitNumber(number(head));
+            } else if (bot->HlHp() > 0) {
+                // The helmet takes the body damage and may go below nothing.
+                bot->HlHp(bot->HlHp() - body);
+                log.info("{} hits {}'s helmet for {}", gameObject().name(), bot->enemyName, number(body));
+                ShowHitNumber(number(body));
+            } else {
+                log.info("{} knocks {}'s helmet off", gameObject().name(), bot->enemyName);
+                bot->UnEquipHelmet();
+            }
+        }
+    }
+}
 
 }  // namespace game

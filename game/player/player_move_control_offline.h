@@ -20,6 +20,9 @@ public:
     void Hp(float value);
 
     void TakeDamage(float damage) override;
+    // --- damage, death and the result panel (player_damage.cpp, player_death.cpp)
+    void SetHurtUI();
+    void EndPanel() override;
     void SetlookAt();
 
     void OnCreate();
@@ -36,6 +39,11 @@ protected:
     void RemoveSkyDiveMount() override;
     void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) override;
     void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head, bool timerShot) override;
+    float CurrentHp() const override { return hp; }
+    void WriteHp(float value) override { Hp(value); }
+    void DeathEvent() override;
+    ShopShow* ShopHelmet() const override;
+    void OfflineDeath();
 };
 
 }  // namespace game

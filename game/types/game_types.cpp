@@ -4,6 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "game/bots/ai_anim.h"
+#include "game/bots/ai_motor.h"
+#include "game/bots/ai_path.h"
+#include "game/bots/character_target_list.h"
+#include "game/bots/enemy.h"
+#include "game/bots/enemy_creat_trigger.h"
+#include "game/bots/ragdoll_replace.h"
 #include "game/core/audio_clip_manager.h"
 #include "game/core/effect_pools.h"
 #include "game/core/localization.h"
@@ -23,6 +30,7 @@
 #include "game/player/player_move_control_offline.h"
 #include "game/player/weapon_models.h"
 #include "game/vehicles/vehicles.h"
+#include "game/player/shop_show.h"
 
 namespace game {
 
@@ -55,9 +63,22 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<PlayerAudioPlay>();
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
+    content.RegisterType<ShopShow>();
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();
+    // --- bots
+    content.RegisterType<AIAnim>();
+    content.RegisterType<CharacterTargetList>();
+    content.RegisterType<AIMotor>();
+    content.RegisterType<Enemy>();
+    content.RegisterType<Paths>();
+    content.RegisterType<AIPath>();
+    content.RegisterType<AIWayPaths>();
+    content.RegisterType<EnemyCreatTrigger>();
+    content.RegisterType<RagdollReplace>();
+    content.RegisterType<AIDeathDrop>();
+    content.RegisterType<AIHead>();
     // Weapons, shots and what they hit.
     content.RegisterType<SetWeaponPos>();
     content.RegisterType<ComPonentControl>();

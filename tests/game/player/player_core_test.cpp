@@ -15,7 +15,8 @@ TEST(PlayerFrameOrder, TheTwinsTestTheGroundBeforeTheWeaponsAndFireAfterTheFreeL
     std::vector<std::string_view> names;
     for (const auto& s : PlayerCore::kFrameSteps) names.push_back(s.name);
     EXPECT_EQ(names, (std::vector<std::string_view>{"SetIsGrounded", "SetUseWeaponID", "SetReload", "SetBulletText",
-                                                    "SetLookAround", "Fire", "FireButtonOff"}));
+                                                    "UseMedical", "SetLookAround", "PoisonDamage", "Fire",
+                                                    "FireButtonOff"}));
 }
 
 // b's copy of a player created on a (found by its view id once it has arrived).
