@@ -79,6 +79,8 @@ void Enemy::Describe(cf::TypeBuilder<Enemy>& t) {
     CF_FIELD(t, Helmet);
     CF_FIELD(t, hurtTarget);
     CF_FIELD(t, enemyName);
+    CF_FIELD(t, enemyWeapons);
+    CF_FIELD(t, randomWeapon);
     CF_PROPERTY(t, ArHp, float);
     CF_PROPERTY(t, HlHp, float);
     CF_FIELD(t, DropAR);

@@ -61,6 +61,8 @@ public:
     // The last thing that hurt the bot; whatever damages it writes itself here first.
     cf::Ref<cf::GameObject> hurtTarget;
     std::string enemyName;
+    std::vector<cf::Ref<cf::GameObject>> enemyWeapons;  // weapon models by slot (1, 2, 4)
+    std::int32_t randomWeapon = 0;                      // the slot carried; also its sounds' index
     float arHp = 0, hlHp = 0;
     bool DropAR = false, DropHl = false;
     bool isDeath = false;

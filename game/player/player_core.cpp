@@ -16,14 +16,17 @@ namespace {
 constexpr float kSprintFactor = 1.8f;
 }  // namespace
 
-const std::array<PlayerCore::FrameStep, 9> PlayerCore::kFrameSteps = {{
+const std::array<PlayerCore::FrameStep, 11> PlayerCore::kFrameSteps = {{
     {"SetIsGrounded", &PlayerCore::SetIsGrounded},
+    {"Summon", &PlayerCore::Summon, Twins::OnlineOnly},
     {"SetUseWeaponID", &PlayerCore::SetUseWeaponID},
     {"SetReload", &PlayerCore::SetReload},
     {"SetBulletText", &PlayerCore::SetBulletText},
     {"UseMedical", &PlayerCore::UseMedical},
     {"SetLookAround", &PlayerCore::SetLookAround},
     {"PoisonDamage", &PlayerCore::PoisonDamage},
+    // Offline the mount step comes after the poison step.
+    {"Summon", &PlayerCore::Summon, Twins::OfflineOnly},
     {"Fire", &PlayerCore::Fire},
     {"FireButtonOff", &PlayerCore::FireButtonOff},
 }};
@@ -118,7 +121,9 @@ void PlayerCore::RunFrameSteps() {
     const float dt = world().time().deltaTime;
     medicalTimer += dt;
     agentiaTimer += dt;
-    for (const FrameStep& s : kFrameSteps) (this->*s.run)();
+    const Twins skip = online_ ? Twins::OfflineOnly : Twins::OnlineOnly;
+    for (const FrameStep& s : kFrameSteps)
+        if (s.twins != skip) (this->*s.run)();
     if (auto* hud = MatchHudPanel::Instance()) {
         hud->AimOffset();
         hud->AimColorChange(isAimEnemy);
@@ -303,6 +308,8 @@ void PlayerCore::Describe(cf::TypeBuilder<PlayerCore>& t) {
     CF_METHOD(t, SetSingleShoot);
     CF_METHOD(t, SetAllMesh);
     CF_METHOD(t, SetAimLerpOn);
+    CF_METHOD(t, CallSummon);
+    CF_METHOD(t, AttachSummon);
 }
 
 }  // namespace game

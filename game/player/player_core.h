@@ -192,6 +192,15 @@ public:
     // --- damage: health lost without a killer name (the sea, poison ticks, a sinking vehicle)
     virtual void TakeDamage(float damage) = 0;
 
+    // --- summoned mounts and the sky-dive mount (player_mounts.cpp)
+    // The summon step: the button "Summon" under open sky once the cool-down is full.
+    void Summon();
+    // Animation events of the summon clip.
+    void CallSummon();
+    void AttachSummon();
+    // Creates the chosen mount at the body and seats the body on it for the way down.
+    void RideSkyDiveMount();
+
     // --- damage, death and equipment (player_damage.cpp, player_death.cpp,
     // player_equipment.cpp). Worn equipment is its model's object shown.
     static constexpr std::int32_t kShieldId = 23;
@@ -247,12 +256,16 @@ public:
     // Fall-off by distance: type 0 divides by half the distance, 1 keeps the value.
     float DistanceDamage(float value, const glm::vec3& tempPos, std::int32_t type) const;
 
+    // Which twin runs a step of the frame order.
+    enum class Twins : std::uint8_t { Both, OnlineOnly, OfflineOnly };
     struct FrameStep {
         std::string_view name;
         void (PlayerCore::*run)();
+        Twins twins = Twins::Both;
     };
-    // The controlling copy's per-frame order, the same for both twins.
-    static const std::array<FrameStep, 9> kFrameSteps;
+    // The controlling copy's per-frame order. The twins share it but for the few steps the
+    // one twin runs at another place than the other.
+    static const std::array<FrameStep, 11> kFrameSteps;
 
     static void Describe(cf::TypeBuilder<PlayerCore>& t);
 
@@ -276,6 +289,12 @@ protected:
     virtual void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) = 0;
     virtual void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head,
                               bool timerShot) = 0;
+    // The chosen mount created at `at`: networked online, locally offline; null when the
+    // match holds no mount templates or the room refuses it.
+    virtual cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) = 0;
+    // Online the summoned mount is linked on the other copies and the body seated by remote
+    // calls; offline the body is parented at once.
+    virtual void SeatOnSummonedMount(cf::GameObject& mount) = 0;
 
     void OnCreateCommon();
     void FirstRunCommon();
@@ -334,6 +353,12 @@ private:
     void ModelYaw();
     void BelowSeaLevel();
     void SafeZoneLine();
+    // The mount of the stored parachute, its index and whether the body stands for it.
+    const cf::TemplateRef* ChosenMount(std::int32_t& index) const;
+    bool SummonAllowed();
+    void SetMountPose(std::int32_t mountIndex);
+    void TakeMountCoolDown(cf::GameObject& mount);
+    bool mountMissingReported_ = false;
 };
 
 }  // namespace game

@@ -132,6 +132,7 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(t, PlayerMoveControl, Init);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetRoleMaxHp);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, DestroyParachute);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetParentSummon);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetDriveOn);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetDriveOff);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetWeaponShow);

@@ -36,6 +36,9 @@ public:
     void Init(std::string PlayerName);
     void SetRoleMaxHp(std::int32_t _maxhp);
     void DestroyParachute();
+    void SetParentSummon();
+    // Creates the old canopy model; kept for the content, nothing calls it.
+    void SetParachuteMaterial(std::int32_t MaterialIndex);
     void SetDriveOn(bool IsInTank);
     void SetDriveOff();
     void TakeDamage(float damage) override;
@@ -78,6 +81,8 @@ protected:
     void SendShotDirection() override;
     void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) override;
     void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head, bool timerShot) override;
+    cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
+    void SeatOnSummonedMount(cf::GameObject& mount) override;
 
 private:
     float CurrentHp() const override { return Hp; }

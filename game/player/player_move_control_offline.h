@@ -39,6 +39,8 @@ protected:
     void RemoveSkyDiveMount() override;
     void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) override;
     void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head, bool timerShot) override;
+    cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
+    void SeatOnSummonedMount(cf::GameObject& mount) override;
     float CurrentHp() const override { return hp; }
     void WriteHp(float value) override { Hp(value); }
     void DeathEvent() override;

@@ -9,6 +9,8 @@
 #include "game/bots/ai_path.h"
 #include "game/bots/character_target_list.h"
 #include "game/bots/enemy.h"
+#include "game/bots/enemy_audio.h"
+#include "game/bots/enemy_controller.h"
 #include "game/bots/enemy_creat_trigger.h"
 #include "game/bots/ragdoll_replace.h"
 #include "game/core/audio_clip_manager.h"
@@ -28,6 +30,7 @@
 #include "game/player/player_move_control.h"
 #include "game/player/player_fire_timer.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/player/summon_data.h"
 #include "game/player/weapon_models.h"
 #include "game/vehicles/vehicles.h"
 #include "game/player/shop_show.h"
@@ -63,6 +66,7 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<PlayerAudioPlay>();
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
+    content.RegisterType<SummonData>();
     content.RegisterType<ShopShow>();
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
@@ -72,6 +76,8 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<CharacterTargetList>();
     content.RegisterType<AIMotor>();
     content.RegisterType<Enemy>();
+    content.RegisterType<EnemyAudio>();
+    content.RegisterType<EnemyController>();
     content.RegisterType<Paths>();
     content.RegisterType<AIPath>();
     content.RegisterType<AIWayPaths>();

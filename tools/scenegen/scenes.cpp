@@ -7,6 +7,7 @@
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
+#include "tools/scenegen/mounts.h"
 
 namespace cf::scenegen {
 
@@ -53,6 +54,7 @@ public:
         std::vector<Node> s;
         Node waiting = PointGroup("WaitEnemyCreatPos", "Pos", arena.waitPositions);
         Json fields = {{"playerPrefabs", PlayerPrefabs(online)},
+                       {"SummonPrefab", MountPrefabs()},
                        {"waitEnemyCreatPos", ChildRefs(waiting, "WaitEnemyCreatPos")},
                        {"targetCamera", Ref(kMainCamera)},
                        {"aliveCount", kAliveCount}};
@@ -77,6 +79,7 @@ public:
     std::vector<Node> MainScene(bool online) {
         std::vector<Node> s;
         Json fields = {{"playerPrefabs", PlayerPrefabs(online)},
+                       {"SummonPrefab", MountPrefabs()},
                        {"targetCamera", Ref(kMainCamera)},
                        {"duQuan", Ref("DuQuan")},
                        {"aliveCount", kAliveCount}};

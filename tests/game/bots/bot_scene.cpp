@@ -76,6 +76,9 @@ void AddBotContent(cf::World& world) {
     RegisterGameTypes(world.content());
     world.Service<cf::AnimationService>().AddGraph("BotBody", kBotBody);
     world.Service<cf::Display>();
+    world.Service<cf::AnimationService>().AddGraph(
+        "Creature", R"({"parameters": [{"name": "Speed", "type": "float"}],
+                        "layers": [{"name": "Base", "weight": 1, "default": "Idle", "states": [{"name": "Idle"}]}]})");
     world.content().AddTemplate(kOnlineBot, OnlineBotTemplate("Bot00"));
     world.content().AddTemplate(kOfflineBot, OfflineBotTemplate("Bot00"));
 }

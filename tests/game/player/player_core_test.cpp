@@ -11,12 +11,20 @@
 namespace game::test {
 namespace {
 
-TEST(PlayerFrameOrder, TheTwinsTestTheGroundBeforeTheWeaponsAndFireAfterTheFreeLook) {
-    std::vector<std::string_view> names;
-    for (const auto& s : PlayerCore::kFrameSteps) names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string_view>{"SetIsGrounded", "SetUseWeaponID", "SetReload", "SetBulletText",
-                                                    "UseMedical", "SetLookAround", "PoisonDamage", "Fire",
-                                                    "FireButtonOff"}));
+TEST(PlayerFrameOrder, TheOnlineMountStepFollowsTheGroundTestTheOfflineOneComesLate) {
+    auto order = [](PlayerCore::Twins skip) {
+        std::vector<std::string_view> names;
+        for (const auto& s : PlayerCore::kFrameSteps)
+            if (s.twins != skip) names.push_back(s.name);
+        return names;
+    };
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(order(PlayerCore::Twins::OfflineOnly),
+              (V{"SetIsGrounded", "Summon", "SetUseWeaponID", "SetReload", "SetBulletText", "UseMedical",
+                 "SetLookAround", "PoisonDamage", "Fire", "FireButtonOff"}));
+    EXPECT_EQ(order(PlayerCore::Twins::OnlineOnly),
+              (V{"SetIsGrounded", "SetUseWeaponID", "SetReload", "SetBulletText", "UseMedical", "SetLookAround",
+                 "PoisonDamage", "Summon", "Fire", "FireButtonOff"}));
 }
 
 // b's copy of a player created on a (found by its view id once it has arrived).
