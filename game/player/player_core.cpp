@@ -16,12 +16,14 @@ namespace {
 constexpr float kSprintFactor = 1.8f;
 }  // namespace
 
-const std::array<PlayerCore::FrameStep, 11> PlayerCore::kFrameSteps = {{
+const std::array<PlayerCore::FrameStep, 14> PlayerCore::kFrameSteps = {{
     {"SetIsGrounded", &PlayerCore::SetIsGrounded},
     {"Summon", &PlayerCore::Summon, Twins::OnlineOnly},
+    {"Pick", &PlayerCore::Pick},
     {"SetUseWeaponID", &PlayerCore::SetUseWeaponID},
     {"SetReload", &PlayerCore::SetReload},
     {"SetBulletText", &PlayerCore::SetBulletText},
+    {"SetAim", &PlayerCore::SetAim},
     {"UseMedical", &PlayerCore::UseMedical},
     {"SetLookAround", &PlayerCore::SetLookAround},
     {"PoisonDamage", &PlayerCore::PoisonDamage},
@@ -29,6 +31,7 @@ const std::array<PlayerCore::FrameStep, 11> PlayerCore::kFrameSteps = {{
     {"Summon", &PlayerCore::Summon, Twins::OfflineOnly},
     {"Fire", &PlayerCore::Fire},
     {"FireButtonOff", &PlayerCore::FireButtonOff},
+    {"AimOffsetChange", &PlayerCore::AimOffsetChange},
 }};
 
 void PlayerCore::KillCount(std::int32_t value) {

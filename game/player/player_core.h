@@ -29,6 +29,7 @@
 #include "engine/render/ray.h"
 #include "engine/render/renderer.h"
 #include "engine/sound/sound.h"
+#include "engine/ui/graphic.h"
 
 namespace game {
 
@@ -38,6 +39,7 @@ class PlayerCamera;
 class PlayerAudioPlay;
 class ShopShow;
 class RandomFakeImpact;
+class WeaponData;
 
 // The ground and environment layer, by its name in data/layers.json, that the online
 // landing ray looks for.
@@ -229,6 +231,14 @@ public:
     // The result panel: place, score, reward.
     virtual void EndPanel() = 0;
     cf::Step DeathWait();
+    // --- pickups (player_pickups.cpp): the pick list and taking items
+    void Pick();
+    void cheakItem(cf::GameObject* temp, std::int32_t index);
+
+    // --- aiming (player_scope.cpp): the scope view and the aim spread
+    void SetAim();
+    void AimOffsetChange();
+
     // The shield in hand (or on the back) is shown, and covers a hit from `attacker`.
     bool ShieldShown(bool inHand) const;
     bool ShieldCovers(const glm::vec3& attacker, bool inHand) const;
@@ -265,7 +275,7 @@ public:
     };
     // The controlling copy's per-frame order. The twins share it but for the few steps the
     // one twin runs at another place than the other.
-    static const std::array<FrameStep, 11> kFrameSteps;
+    static const std::array<FrameStep, 14> kFrameSteps;
 
     static void Describe(cf::TypeBuilder<PlayerCore>& t);
 
@@ -308,6 +318,22 @@ protected:
     virtual void DeathEvent() = 0;
     virtual ShopShow* ShopHelmet() const = 0;
     void HurtArrow(const glm::vec3& attacker);
+    // Pickups: the character's template index, what a take changes, and the drops.
+    virtual std::int32_t ModelIndex() const = 0;
+    void TakeGun(cf::GameObject& item);
+    void TakeMelee(cf::GameObject& item);
+    void TakeAmmo(cf::GameObject& item);
+    void TakeScope(cf::GameObject& item);
+    void TakeArmour(cf::GameObject& item);
+    void TakeHelmet(cf::GameObject& item);
+    void FillSlot(std::size_t slot, const WeaponData& data);
+    void RemoveItem(cf::GameObject& item);
+    void DropWeapon(std::int32_t id, bool withCounts, float reserve, float magazine);
+    void DropScope(std::int32_t level);
+    void BackModelsFromSlots();
+    void ScopeMarkers();
+    static void ShowHudPair(bool worn, const cf::Ref<cf::Image>& shown, const cf::Ref<cf::Image>& none);
+
     bool IsFlying() const;
     void SetAnimBool(std::string_view name, bool v);
     void SetAnimInt(std::string_view name, int v);

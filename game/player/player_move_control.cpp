@@ -160,6 +160,10 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(t, PlayerMoveControl, EquipHelmet);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, UnEquipArmour);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, UnEquipHelmet);
+    GAME_RPC_RECEIVER_SIG(t, PlayerMoveControl, CreatSceneObject, void(std::string, glm::vec3, glm::quat));
+    GAME_RPC_RECEIVER_SIG(t, PlayerMoveControl, CreatSceneObject,
+                          void(std::string, glm::vec3, glm::quat, float, float));
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, PlayerDropItem);
 }
 
 }  // namespace game

@@ -63,6 +63,13 @@ public:
     // The player's own network view.
     NetworkView* View() const;
 
+    // --- dropped items and the crate of the dead, on the master (player_items.cpp)
+    bool crateDropped = false;
+    void CreatSceneObject(std::string name, glm::vec3 pos, glm::quat rotation);
+    void CreatSceneObject(std::string name, glm::vec3 pos, glm::quat rotation, float _weaponBulletCount,
+                          float _realUseBullet);
+    void PlayerDropItem(std::vector<std::int32_t> _weaponIDs, glm::vec3 pos);
+
     void OnCreate();
     void OnStart();
     void OnFrame();
@@ -89,6 +96,7 @@ private:
     void WriteHp(float value) override { Hp = value; }
     void DeathEvent() override;
     ShopShow* ShopHelmet() const override;
+    std::int32_t ModelIndex() const override { return PrefabID; }
     void OnlineDeath(const std::string& killer);
     void ThrowRagdoll(const std::string& killer);
     void RemoveDepartedPlayer();

@@ -45,6 +45,7 @@ protected:
     void WriteHp(float value) override { Hp(value); }
     void DeathEvent() override;
     ShopShow* ShopHelmet() const override;
+    std::int32_t ModelIndex() const override { return static_cast<std::int32_t>(PrefabID); }
     void OfflineDeath();
 };
 

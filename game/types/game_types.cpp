@@ -34,6 +34,9 @@
 #include "game/player/weapon_models.h"
 #include "game/vehicles/vehicles.h"
 #include "game/player/shop_show.h"
+#include "game/player/select_mesh.h"
+#include "game/player/death_crate.h"
+#include "game/items/items.h"
 
 namespace game {
 
@@ -68,6 +71,13 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<PlayerMoveControlOffline>();
     content.RegisterType<SummonData>();
     content.RegisterType<ShopShow>();
+    content.RegisterType<SelectMesh>();
+    content.RegisterType<Box>();
+    content.RegisterType<WeaponData>();
+    content.RegisterType<BulletBox>();
+    content.RegisterType<AimPoint>();
+    content.RegisterType<EqiupmemtLevel>();
+    content.RegisterType<NetItemData>();
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();
