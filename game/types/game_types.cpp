@@ -7,6 +7,7 @@
 #include "game/core/audio_clip_manager.h"
 #include "game/core/localization.h"
 #include "game/core/name_library_system.h"
+#include "game/core/send_to_android.h"
 #include "game/core/world_environment.h"
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
@@ -14,6 +15,9 @@
 #include "game/match/match_controller.h"
 #include "game/online/account_controller.h"
 #include "game/online/game_control_receiver.h"
+#include "game/online/link_manager.h"
+#include "game/online/net_details.h"
+#include "game/online/scene_loading.h"
 #include "game/player/player_audio_play.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
@@ -26,6 +30,12 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<TerrainManager>();
     content.RegisterType<GameControlReceiver>();
     content.RegisterType<AccountController>();
+    content.RegisterType<LinkManager>();
+    content.RegisterType<LoadMain>();
+    content.RegisterType<LoadBegin>();
+    content.RegisterType<NetDetails>();
+    content.RegisterType<ScreenResolutionController>();
+    content.RegisterType<QuitOnEscapeOrBack>();
     content.RegisterType<NameLibrarySystem>();
     // Text files named by their path under the data folder, inside it only.
     content.RegisterAssetKind(std::string(NameListAsset::kind), [&content](std::string_view name) {

@@ -7,6 +7,7 @@
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
+#include "tools/scenegen/online.h"
 
 namespace cf::scenegen {
 
