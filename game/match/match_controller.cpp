@@ -68,6 +68,10 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
     CF_FIELD(t, gameTimer);
     CF_FIELD(t, characterIndex);
     CF_FIELD(t, lookPos);
+    CF_FIELD(t, dropItem);
+    CF_FIELD(t, isFirst);
+    CF_FIELD(t, getMoney);
+    CF_FIELD(t, killSource);
 }
 
 // ---------------------------------------------------------------- online
@@ -223,6 +227,7 @@ void OnlineControlSyem::SetBegin(bool value) {
 
 void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
     t.Base<MatchController>();
+    CF_FIELD(t, enemyDeathPrefabs);
     CF_METHOD(t, JumpFromPlane);
     GAME_RPC_RECEIVER(t, OnlineControlSyem, SetAliveCount);
     GAME_RPC_RECEIVER(t, OnlineControlSyem, SetBegin);

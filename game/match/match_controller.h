@@ -21,6 +21,7 @@
 namespace game {
 
 class PlayerMoveControl;
+class ShopShow;
 
 // Answers the match screen's question about the match music.
 void LinkMatchToHud(cf::World& world);
@@ -62,6 +63,12 @@ public:
     float AliveCount() const { return aliveCount; }
     void AliveCount(float value);
 
+    // --- the local player's drops, death and result
+    std::vector<cf::TemplateRef> dropItem;  // ground-item templates, see each twin's indices
+    bool isFirst = false;
+    float getMoney = 0;
+    float killSource = 0;
+
     // Raised by the local player on its creation: the fog follower and the minimap follow
     // its look point (or the one before, when it has none), and the on-foot controls and
     // the crosshair come up.
@@ -86,6 +93,7 @@ public:
 
     cf::Ref<PlayerMoveControl> playingCharacter;
     std::vector<cf::Ref<cf::GameObject>> playerObjList;
+    std::vector<cf::TemplateRef> enemyDeathPrefabs;  // ragdolls, by the player's PrefabID
     // After the local player's death: watching the others, the killer first.
     bool spectating = false;
     std::string HurtTargetName;
@@ -122,6 +130,7 @@ private:
 
 class OfflineMatchController : public MatchController, public cf::SingleInstance<OfflineMatchController> {
 public:
+    cf::Ref<ShopShow> myHelmet;  // registered by the offline player's shop helmet model
 
     void StopMenu();
 

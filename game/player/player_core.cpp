@@ -16,9 +16,11 @@ namespace {
 constexpr float kSprintFactor = 1.8f;
 }  // namespace
 
-const std::array<PlayerCore::FrameStep, 2> PlayerCore::kFrameSteps = {{
+const std::array<PlayerCore::FrameStep, 4> PlayerCore::kFrameSteps = {{
     {"SetIsGrounded", &PlayerCore::SetIsGrounded},
+    {"UseMedical", &PlayerCore::UseMedical},
     {"SetLookAround", &PlayerCore::SetLookAround},
+    {"PoisonDamage", &PlayerCore::PoisonDamage},
 }};
 
 void PlayerCore::KillCount(std::int32_t value) {
@@ -249,15 +251,15 @@ void PlayerCore::Describe(cf::TypeBuilder<PlayerCore>& t) {
     CF_FIELD(t, OutRightHandRot);
     CF_FIELD(t, OutWeaponsRot);
     CF_FIELD(t, hasArmour);
-    CF_FIELD(t, arHp);
+    CF_FIELD_SET(t, arHp, ArHp);
     CF_FIELD(t, arMaxHp);
     CF_FIELD(t, hlMaxHp);
-    CF_FIELD(t, hlHp);
+    CF_FIELD_SET(t, hlHp, HlHp);
     CF_FIELD_SET(t, inPoison, InPoison);
     CF_FIELD(t, nextPoison);
     CF_FIELD(t, pickRayDir);
-    CF_FIELD(t, medical);
-    CF_FIELD(t, agentia);
+    CF_FIELD_SET(t, medical, Medical);
+    CF_FIELD_SET(t, agentia, Agentia);
     CF_FIELD(t, AddHpFull);
     CF_FIELD(t, AddHpHalf);
     CF_FIELD(t, medicalTimer);

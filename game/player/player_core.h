@@ -19,6 +19,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/fields.h"
+#include "engine/core/step.h"
 #include "engine/core/world.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -190,6 +191,38 @@ public:
     // --- damage: health lost without a killer name (the sea, poison ticks, a sinking vehicle)
     virtual void TakeDamage(float damage) = 0;
 
+    // --- damage, death and equipment (player_damage.cpp, player_death.cpp,
+    // player_equipment.cpp). Worn equipment is its model's object shown.
+    static constexpr std::int32_t kShieldId = 23;
+    float ArHp() const { return arHp; }
+    void ArHp(float value);
+    float HlHp() const { return hlHp; }
+    void HlHp(float value);
+    std::int32_t Medical() const { return medical; }
+    void Medical(std::int32_t value);
+    std::int32_t Agentia() const { return agentia; }
+    void Agentia(std::int32_t value);
+    bool IsEquipArmour() const;
+    bool IsEquipHelmet() const;
+    // Remote-call receivers online, direct calls offline.
+    void SetArValue(float hp, float maxhp);
+    void SetHlValue(float hp, float maxhp);
+    void EquipArmour();
+    void EquipHelmet();
+    void UnEquipArmour();
+    void UnEquipHelmet();
+    // The shop's one-match purchases, the shop helmet and a hero's own equipment.
+    void HelmetInit();
+    // Per-frame steps of the controlling copy.
+    void UseMedical();
+    void PoisonDamage();
+    // The result panel: place, score, reward.
+    virtual void EndPanel() = 0;
+    cf::Step DeathWait();
+    // The shield in hand (or on the back) is shown, and covers a hit from `attacker`.
+    bool ShieldShown(bool inHand) const;
+    bool ShieldCovers(const glm::vec3& attacker, bool inHand) const;
+
     // --- weapon slots: what movement uses of them
     static std::int32_t changeWeaponType(std::int32_t id);
     void SetWeaponShow(std::int32_t index, bool state);
@@ -201,7 +234,7 @@ public:
         void (PlayerCore::*run)();
     };
     // The controlling copy's per-frame order, the same for both twins.
-    static const std::array<FrameStep, 2> kFrameSteps;
+    static const std::array<FrameStep, 4> kFrameSteps;
 
     static void Describe(cf::TypeBuilder<PlayerCore>& t);
 
@@ -222,6 +255,13 @@ protected:
     void RunFrameSteps();
     void BindHudButtons();
     std::int32_t WeaponInHand() const;
+    // Damage, death and equipment: the twins' health field, whether the shield at the
+    // given side covers a hit from `attacker`, and the death that follows the result.
+    virtual float CurrentHp() const = 0;
+    virtual void WriteHp(float value) = 0;
+    virtual void DeathEvent() = 0;
+    virtual ShopShow* ShopHelmet() const = 0;
+    void HurtArrow(const glm::vec3& attacker);
     bool IsFlying() const;
     void SetAnimBool(std::string_view name, bool v);
     void SetAnimInt(std::string_view name, int v);

@@ -1,15 +1,25 @@
-// Health: the maximum from the chosen character, health lost without a killer name, the
-// sea below the island and the poison flag shown on the HUD.
+// Hits on the player: the shield that turns a hit away, armour, helmet and health in that
+// order, poison, the hurt arrow, the health message the owner's copy sends to every copy,
+// and the kill credit.
 
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
+#include "game/core/audio_clip_manager.h"
 #include "game/core/world_environment.h"
 #include "game/hud/match_hud_panel.h"
+#include "game/player/player_calls.h"
 #include "game/player/player_core.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
 
 namespace game {
+
+namespace {
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool UsableDamage(float d) { return std::isfinite(d) && d >= 0; }
+}  // namespace
 
 void PlayerCore::InPoison(bool value) {
     inPoison = value;
@@ -27,6 +37,58 @@ void PlayerCore::BelowSeaLevel() {
     if (transform().position().y < terrain->seaLevelAltitude) TakeDamage(online_ ? 1000.0f : 10000.0f);
 }
 
+// ---------------------------------------------------------------- the shield and the arrow
+
+bool PlayerCore::ShieldShown(bool inHand) const {
+    const auto& models = inHand ? weapons : BackWapons;
+    return models.size() > static_cast<std::size_t>(kShieldId) && models[kShieldId] &&
+           models[kShieldId]->activeSelf();
+}
+
+bool PlayerCore::ShieldCovers(const glm::vec3& attacker, bool inHand) const {
+    const cf::Transform& t = transform();
+    const glm::vec3 to = attacker - t.position();
+    if (glm::dot(to, to) == 0) return false;
+    const glm::vec3 d = glm::normalize(to);
+    const float f = glm::dot(t.forward(), d);
+    const float r = glm::dot(t.right(), d);
+    // Exactly on a diagonal the shield does not cover.
+    if (std::abs(f) <= std::abs(r)) return false;
+    return inHand ? f > 0 : f <= 0;
+}
+
+void PlayerCore::HurtArrow(const glm::vec3& attacker) {
+    const cf::Transform& t = transform();
+    const glm::vec3 to = attacker - t.position();
+    const glm::vec3 d = glm::dot(to, to) > 0 ? glm::normalize(to) : glm::vec3(0);
+    const float f = glm::dot(t.forward(), d);
+    const float r = glm::dot(t.right(), d);
+    auto* hud = MatchHudPanel::Instance();
+    if (std::abs(f) > std::abs(r)) {
+        if (f > 0) {
+            if (ShieldShown(true)) return;
+            if (hud) hud->SetUpHurtOn();
+        } else {
+            if (ShieldShown(false)) return;
+            if (hud) hud->SetDownHurtOn();
+        }
+    } else if (hud) {
+        if (r > 0) hud->SetRightHurtOn();
+        else hud->SetLeftHurtOn();
+    }
+    if (auto* clips = AudioClipManager::Instance(); clips && playerAudio && !clips->hurt.empty())
+        playerAudio->PlayOneShot(clips->hurt);
+}
+
+// ---------------------------------------------------------------- poison
+
+void PlayerCore::PoisonDamage() {
+    const double now = world().time().time;
+    if (!inPoison || now <= nextPoison) return;
+    nextPoison = static_cast<float>(now + poisonTime);
+    TakeDamage(posionDamage);
+}
+
 // ---------------------------------------------------------------- online
 
 void PlayerMoveControl::SetRoleMaxHp(std::int32_t _maxhp) {
@@ -35,11 +97,101 @@ void PlayerMoveControl::SetRoleMaxHp(std::int32_t _maxhp) {
     Hp = maxHp;
 }
 
+// Only the owner's copy knows the attacker's position; it is reset once a hit has passed a
+// shield, so a later hit without a position is never covered.
+static bool TurnedAwayOnline(PlayerMoveControl& p) {
+    const glm::vec3 zero(0);
+    if (p.ShieldShown(true) && p.hurtTarget != zero) {
+        if (p.ShieldCovers(p.hurtTarget, true)) return true;
+        p.hurtTarget = zero;
+    }
+    if (p.ShieldShown(false)) {
+        if (p.hurtTarget != zero && p.ShieldCovers(p.hurtTarget, false)) return true;
+        p.hurtTarget = zero;
+    }
+    return false;
+}
+
+void PlayerMoveControl::TakeDamage(float Damage, std::string KillerName) {
+    if (!UsableDamage(Damage)) return;
+    if (TurnedAwayOnline(*this)) return;
+    const bool mine = IsMine();
+    if (!inPoison) {
+        if (IsEquipArmour()) {
+            // While armour is worn it takes the whole hit; what it cannot hold is lost.
+            if (Damage <= arHp) {
+                ArHp(arHp - Damage);
+                return;
+            }
+            ArHp(0);
+            hasArmour = false;
+            // Only the owner takes the armour off for everybody; another copy's view of
+            // the points may differ from the owner's.
+            if (mine) CallOnCopies<&PlayerCore::UnEquipArmour>(*this, RpcTargets::All);
+            return;
+        }
+        if (IsEquipHelmet()) {
+            if (Damage <= hlHp) {
+                HlHp(hlHp - Damage);
+            } else {
+                const float held = hlHp;
+                HlHp(0);
+                Damage -= held;
+                if (mine) CallOnCopies<&PlayerCore::UnEquipHelmet>(*this, RpcTargets::All);
+            }
+        }
+    }
+    if (inPoison || (!IsEquipArmour() && !IsEquipHelmet())) Hp -= Damage;
+    if (mine) CallOnCopies<&PlayerMoveControl::UpdateHP>(*this, RpcTargets::All, Hp, arHp, hasArmour, KillerName);
+}
+
 void PlayerMoveControl::TakeDamage(float damage) {
-    // The local form: only the owner's copy applies it. Armour and the shield are not
-    // counted here; only health is lowered.
-    if (!IsMine() || !std::isfinite(damage) || damage < 0) return;
-    Hp -= damage;
+    // The local form (the sea, poison ticks, the driven vehicle): the owner's copy only;
+    // the helmet is not consulted.
+    if (!IsMine() || !UsableDamage(damage)) return;
+    if (TurnedAwayOnline(*this)) return;
+    if (!inPoison && IsEquipArmour()) {
+        if (damage <= arHp) {
+            ArHp(arHp - damage);
+        } else {
+            const float held = std::trunc(arHp);
+            ArHp(0);
+            hasArmour = false;
+            CallOnCopies<&PlayerCore::UnEquipArmour>(*this, RpcTargets::All);
+            damage -= held;
+        }
+    }
+    if (inPoison || !IsEquipArmour()) Hp -= damage;
+    CallOnCopies<&PlayerMoveControl::UpdateHP>(*this, RpcTargets::All, Hp, arHp, hasArmour, std::string());
+}
+
+void PlayerMoveControl::SetHurtUI(glm::vec3 Pos) {
+    if (!IsMine() || !Finite(Pos)) return;
+    hurtTarget = Pos;
+    HurtArrow(Pos);
+}
+
+void PlayerMoveControl::UpdateHP(float HP, float ArHP, bool HasArmour, std::string HurtTargetName) {
+    if (!std::isfinite(HP) || !std::isfinite(ArHP)) return;
+    Hp = HP;
+    ArHp(ArHP);
+    hasArmour = HasArmour;
+    if (IsMine()) {
+        auto* hud = MatchHudPanel::Instance();
+        if (hud && hud->playerHpSlider && maxHp != 0) hud->playerHpSlider->SetValue(Hp / maxHp);
+    }
+    if (Hp > 0 || isDeath) return;
+    OnlineDeath(HurtTargetName);
+}
+
+void PlayerMoveControl::AddKillCount() {
+    if (IsMine()) KillCount(killCount + 1);
+}
+
+void PlayerMoveControl::SetInPoison(bool isInPoison, float PoisonDamage) {
+    if (!UsableDamage(PoisonDamage)) return;
+    InPoison(isInPoison);
+    posionDamage = PoisonDamage;
 }
 
 // ---------------------------------------------------------------- offline
@@ -51,9 +203,42 @@ void PlayerMoveControlOffline::Hp(float value) {
 }
 
 void PlayerMoveControlOffline::TakeDamage(float damage) {
-    // Armour and the shield are not counted here; only health is lowered.
-    if (!std::isfinite(damage) || damage < 0) return;
-    Hp(hp - damage);
+    if (!UsableDamage(damage)) return;
+    // The bot that hit last is never forgotten offline.
+    if (hurtTarget) {
+        const glm::vec3 from = hurtTarget->transform().position();
+        if (ShieldShown(true) && ShieldCovers(from, true)) return;
+        if (ShieldShown(false) && ShieldCovers(from, false)) return;
+    }
+    if (!inPoison) {
+        if (IsEquipArmour()) {
+            if (damage <= arHp) {
+                ArHp(arHp - damage);
+                return;
+            }
+            ArHp(0);
+            hasArmour = false;
+            UnEquipArmour();
+            return;
+        }
+        if (IsEquipHelmet()) {
+            if (damage <= hlHp) {
+                HlHp(hlHp - damage);
+            } else {
+                const float held = hlHp;
+                HlHp(0);
+                damage -= held;
+                UnEquipHelmet();
+            }
+        }
+    }
+    if (inPoison || (!IsEquipArmour() && !IsEquipHelmet())) Hp(hp - damage);
+    if (hp <= 0 && !isDeath) OfflineDeath();
+}
+
+void PlayerMoveControlOffline::SetHurtUI() {
+    if (!hurtTarget) return;
+    HurtArrow(hurtTarget->transform().position());
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/online/rpc_sender.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_settings.h"
+#include "game/player/shop_show.h"
 
 namespace game {
 
@@ -49,6 +50,7 @@ void PlayerMoveControl::OnStart() {
         gameObject().SetName("RemotePlayer" + std::to_string(viewId));
     }
     if (control) control->playerObjList.emplace_back(&gameObject());
+    HelmetInit();
     handAttack();
     if (mine) BindHudButtons();
     world().Log("player").info("{} ready ({})", gameObject().name(), mine ? "controlling copy" : "remote copy");
@@ -134,6 +136,24 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetDriveOff);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetWeaponShow);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetBackWeapon);
+    // Damage, death and equipment.
+    CF_FIELD(t, rank);
+    CF_FIELD(t, hurtTarget);
+    CF_FIELD(t, lastHitEnemy);
+    CF_FIELD(t, deathBody);
+    CF_FIELD(t, lookPos);
+    CF_FIELD(t, myHelmet);
+    GAME_RPC_RECEIVER_SIG(t, PlayerMoveControl, TakeDamage, void(float, std::string));
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetHurtUI);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, UpdateHP);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, AddKillCount);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetInPoison);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetArValue);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetHlValue);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, EquipArmour);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, EquipHelmet);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, UnEquipArmour);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, UnEquipHelmet);
 }
 
 }  // namespace game

@@ -40,6 +40,17 @@ public:
     void TakeDamage(float damage) override;
     void Vip() { Hp = maxHp; }
 
+    // --- damage, death and the result panel (player_damage.cpp, player_death.cpp)
+    bool resultReported = false;  // the host has had this match's statistics
+    void TakeDamage(float Damage, std::string KillerName);
+    void SetHurtUI(glm::vec3 Pos);
+    void UpdateHP(float HP, float ArHP, bool HasArmour, std::string HurtTargetName);
+    void AddKillCount();
+    void SetInPoison(bool isInPoison, float PoisonDamage);
+    void EndPanel() override;
+    // The player's own network view.
+    NetworkView* View() const;
+
     void OnCreate();
     void OnStart();
     void OnFrame();
@@ -56,7 +67,12 @@ protected:
     void AnnounceBegin() override;
 
 private:
-    NetworkView* View() const;
+    float CurrentHp() const override { return Hp; }
+    void WriteHp(float value) override { Hp = value; }
+    void DeathEvent() override;
+    ShopShow* ShopHelmet() const override;
+    void OnlineDeath(const std::string& killer);
+    void ThrowRagdoll(const std::string& killer);
     void RemoveDepartedPlayer();
     // The log's view of another participant's player: where its copy is, each time the
     // room's state has carried it a good way from where it was last told.

@@ -6,6 +6,7 @@
 #include "game/match/match_controller.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_settings.h"
+#include "game/player/shop_show.h"
 
 namespace game {
 
@@ -22,6 +23,7 @@ void PlayerMoveControlOffline::OnStart() {
     maxHp = static_cast<float>(keys::ChosenCharacterMaxHp(settings));
     Hp(maxHp);
     FirstRunCommon();
+    HelmetInit();
     handAttack();
     BindHudButtons();
     world().Log("player").info("{} ready (offline)", gameObject().name());
@@ -43,6 +45,8 @@ void PlayerMoveControlOffline::Describe(cf::TypeBuilder<PlayerMoveControlOffline
     CF_FIELD(t, PrefabID);
     CF_FIELD(t, isVip);
     CF_PROPERTY(t, Hp, float);
+    CF_FIELD(t, hurtTarget);
+    CF_METHOD(t, SetHurtUI);
 }
 
 }  // namespace game

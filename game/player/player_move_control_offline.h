@@ -20,6 +20,9 @@ public:
     void Hp(float value);
 
     void TakeDamage(float damage) override;
+    // --- damage, death and the result panel (player_damage.cpp, player_death.cpp)
+    void SetHurtUI();
+    void EndPanel() override;
     void SetlookAt();
 
     void OnCreate();
@@ -34,6 +37,11 @@ protected:
     void SendWeaponShow(std::int32_t id, bool state) override { SetWeaponShow(id, state); }
     void SendBackWeapon(std::int32_t id, bool state) override { SetBackWeapon(id, state); }
     void RemoveSkyDiveMount() override;
+    float CurrentHp() const override { return hp; }
+    void WriteHp(float value) override { Hp(value); }
+    void DeathEvent() override;
+    ShopShow* ShopHelmet() const override;
+    void OfflineDeath();
 };
 
 }  // namespace game

@@ -4,6 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "game/bots/ai_anim.h"
+#include "game/bots/ai_motor.h"
+#include "game/bots/ai_path.h"
+#include "game/bots/character_target_list.h"
+#include "game/bots/enemy.h"
+#include "game/bots/enemy_audio.h"
+#include "game/bots/enemy_controller.h"
+#include "game/bots/enemy_creat_trigger.h"
+#include "game/bots/ragdoll_replace.h"
 #include "game/core/audio_clip_manager.h"
 #include "game/core/localization.h"
 #include "game/core/name_library_system.h"
@@ -22,6 +31,7 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/player/shop_show.h"
 
 namespace game {
 
@@ -60,9 +70,24 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<PlayerAudioPlay>();
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
+    content.RegisterType<ShopShow>();
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();
+    // --- bots
+    content.RegisterType<AIAnim>();
+    content.RegisterType<CharacterTargetList>();
+    content.RegisterType<AIMotor>();
+    content.RegisterType<Enemy>();
+    content.RegisterType<EnemyAudio>();
+    content.RegisterType<EnemyController>();
+    content.RegisterType<Paths>();
+    content.RegisterType<AIPath>();
+    content.RegisterType<AIWayPaths>();
+    content.RegisterType<EnemyCreatTrigger>();
+    content.RegisterType<RagdollReplace>();
+    content.RegisterType<AIDeathDrop>();
+    content.RegisterType<AIHead>();
 }
 
 }  // namespace game

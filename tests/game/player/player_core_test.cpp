@@ -14,7 +14,7 @@ namespace {
 TEST(PlayerFrameOrder, TheTwinsTestTheGroundBeforeTheFreeLook) {
     std::vector<std::string_view> names;
     for (const auto& s : PlayerCore::kFrameSteps) names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string_view>{"SetIsGrounded", "SetLookAround"}));
+    EXPECT_EQ(names, (std::vector<std::string_view>{"SetIsGrounded", "UseMedical", "SetLookAround", "PoisonDamage"}));
 }
 
 // b's copy of a player created on a (found by its view id once it has arrived).
