@@ -39,7 +39,7 @@ namespace cf::app {
 namespace {
 
 // The subsystems that log under a name of their own; --log takes these.
-constexpr std::string_view kSubsystems[] = {"animation", "app",    "engine", "host",  "input",    "match", "nav",
+constexpr std::string_view kSubsystems[] = {"accounts", "animation", "app", "engine", "host", "input", "match", "nav",
                                             "network",   "physics", "player", "scene", "settings", "ui",    "web"};
 
 std::string KnownSubsystems() {

@@ -22,6 +22,7 @@
 #include "game/hud/match_hud_panel.h"
 #include "game/hud/sound_dir_hide.h"
 #include "game/match/match_controller.h"
+#include "game/menus/lobby_panel.h"
 #include "game/online/account_controller.h"
 #include "game/online/game_control_receiver.h"
 #include "game/online/link_manager.h"
@@ -44,6 +45,7 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<LoadMain>();
     content.RegisterType<LoadBegin>();
     content.RegisterType<NetDetails>();
+    content.RegisterType<LobbyPanel>();
     content.RegisterType<ScreenResolutionController>();
     content.RegisterType<QuitOnEscapeOrBack>();
     content.RegisterType<NameLibrarySystem>();

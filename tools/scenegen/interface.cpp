@@ -55,6 +55,17 @@ Node Camera(std::string name, Json camera) {
     return n;
 }
 
+// The lobby's account button opens the account panel on the kept account canvas.
+Node AccountButton() {
+    Node b = Ui("AccountButton");
+    b.With(Component("RectTransform", {{"anchoredPosition", Json::array({400, 220})}, {"sizeDelta", Json::array({120, 60})}}));
+    b.With(Component("Image"));
+    b.With(Component("Button", {{"onClick", Json::array({{{"target", Ref("Canvas/TotalSystemPanel/MainPanel")},
+                                                          {"component", "LobbyPanel"},
+                                                          {"method", "OpenAccountPanel"}}})}}));
+    return b;
+}
+
 }  // namespace
 
 std::vector<Node> StartUpObjects() {
@@ -111,8 +122,9 @@ std::vector<Node> MenuObjects() {
     Node lobby = Ui("MainPanel", {Ui("Money"), Ui("Crystel"), Ui("NameInput"), Ui("Tip"), Ui("FreeButton", {Ui("Free")}),
                                   Ui("FreeText"), Ui("Parachute"), price("BuyHl", "Crystal"), price("BuyAr", "Gold"),
                                   price("BuyMe", "Gold"), Ui("ConfirmNameButton"), Ui("RewardRoleButton"),
-                                  Ui("AccountButton"), Ui("PlayOnlineButton"), Ui("PlaySoloButton"), Ui("WardrobeButton"),
+                                  AccountButton(), Ui("PlayOnlineButton"), Ui("PlaySoloButton"), Ui("WardrobeButton"),
                                   Ui("HeroButton"), Ui("StoreButton")});
+    lobby.With(Component("LobbyPanel"));
     Node store = Off(Ui("CurrencyStoreManager", {Ui("Money"), Ui("Crystel"), Ui("Tips"), Ui("FreeBtn")}));
     for (int i = 1; i <= 4; ++i) store.Add(Ui(Numbered("BuyPack", i, 1)));
     for (int i = 0; i < 4; ++i) store.Add(Ui(Numbered("ExchangeForGold", i, 1)));
