@@ -16,11 +16,17 @@ namespace {
 constexpr float kSprintFactor = 1.8f;
 }  // namespace
 
-const std::array<PlayerCore::FrameStep, 4> PlayerCore::kFrameSteps = {{
+const std::array<PlayerCore::FrameStep, 9> PlayerCore::kFrameSteps = {{
     {"SetIsGrounded", &PlayerCore::SetIsGrounded},
+    {"Summon", &PlayerCore::Summon, Twins::OnlineOnly},
+    {"Pick", &PlayerCore::Pick},
+    {"SetAim", &PlayerCore::SetAim},
     {"UseMedical", &PlayerCore::UseMedical},
     {"SetLookAround", &PlayerCore::SetLookAround},
     {"PoisonDamage", &PlayerCore::PoisonDamage},
+    // Offline the mount step comes after the poison step.
+    {"Summon", &PlayerCore::Summon, Twins::OfflineOnly},
+    {"AimOffsetChange", &PlayerCore::AimOffsetChange},
 }};
 
 void PlayerCore::KillCount(std::int32_t value) {
@@ -113,7 +119,9 @@ void PlayerCore::RunFrameSteps() {
     const float dt = world().time().deltaTime;
     medicalTimer += dt;
     agentiaTimer += dt;
-    for (const FrameStep& s : kFrameSteps) (this->*s.run)();
+    const Twins skip = online_ ? Twins::OfflineOnly : Twins::OnlineOnly;
+    for (const FrameStep& s : kFrameSteps)
+        if (s.twins != skip) (this->*s.run)();
     if (auto* hud = MatchHudPanel::Instance()) {
         hud->AimOffset();
         hud->AimColorChange(isAimEnemy);
@@ -294,6 +302,8 @@ void PlayerCore::Describe(cf::TypeBuilder<PlayerCore>& t) {
     CF_METHOD(t, SetLookAroundReturnDone);
     CF_METHOD(t, LooKPosReset);
     CF_METHOD(t, LooKPosSetParachutePos);
+    CF_METHOD(t, CallSummon);
+    CF_METHOD(t, AttachSummon);
 }
 
 }  // namespace game

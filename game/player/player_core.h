@@ -29,6 +29,7 @@
 #include "engine/render/ray.h"
 #include "engine/render/renderer.h"
 #include "engine/sound/sound.h"
+#include "engine/ui/graphic.h"
 
 namespace game {
 
@@ -38,6 +39,7 @@ class PlayerCamera;
 class PlayerAudioPlay;
 class ShopShow;
 class RandomFakeImpact;
+class WeaponData;
 
 // The ground and environment layer, by its name in data/layers.json, that the online
 // landing ray looks for.
@@ -191,6 +193,15 @@ public:
     // --- damage: health lost without a killer name (the sea, poison ticks, a sinking vehicle)
     virtual void TakeDamage(float damage) = 0;
 
+    // --- summoned mounts and the sky-dive mount (player_mounts.cpp)
+    // The summon step: the button "Summon" under open sky once the cool-down is full.
+    void Summon();
+    // Animation events of the summon clip.
+    void CallSummon();
+    void AttachSummon();
+    // Creates the chosen mount at the body and seats the body on it for the way down.
+    void RideSkyDiveMount();
+
     // --- damage, death and equipment (player_damage.cpp, player_death.cpp,
     // player_equipment.cpp). Worn equipment is its model's object shown.
     static constexpr std::int32_t kShieldId = 23;
@@ -219,6 +230,14 @@ public:
     // The result panel: place, score, reward.
     virtual void EndPanel() = 0;
     cf::Step DeathWait();
+    // --- pickups (player_pickups.cpp): the pick list and taking items
+    void Pick();
+    void cheakItem(cf::GameObject* temp, std::int32_t index);
+
+    // --- aiming (player_scope.cpp): the scope view and the aim spread
+    void SetAim();
+    void AimOffsetChange();
+
     // The shield in hand (or on the back) is shown, and covers a hit from `attacker`.
     bool ShieldShown(bool inHand) const;
     bool ShieldCovers(const glm::vec3& attacker, bool inHand) const;
@@ -229,12 +248,16 @@ public:
     void SetBackWeapon(std::int32_t index, bool state);
     void handAttack();
 
+    // Which twin runs a step of the frame order.
+    enum class Twins : std::uint8_t { Both, OnlineOnly, OfflineOnly };
     struct FrameStep {
         std::string_view name;
         void (PlayerCore::*run)();
+        Twins twins = Twins::Both;
     };
-    // The controlling copy's per-frame order, the same for both twins.
-    static const std::array<FrameStep, 4> kFrameSteps;
+    // The controlling copy's per-frame order. The twins share it but for the few steps the
+    // one twin runs at another place than the other.
+    static const std::array<FrameStep, 9> kFrameSteps;
 
     static void Describe(cf::TypeBuilder<PlayerCore>& t);
 
@@ -249,6 +272,12 @@ protected:
     virtual void SendBackWeapon(std::int32_t id, bool state) = 0;
     virtual void RemoveSkyDiveMount() = 0;
     virtual void AnnounceBegin() {}
+    // The chosen mount created at `at`: networked online, locally offline; null when the
+    // match holds no mount templates or the room refuses it.
+    virtual cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) = 0;
+    // Online the summoned mount is linked on the other copies and the body seated by remote
+    // calls; offline the body is parented at once.
+    virtual void SeatOnSummonedMount(cf::GameObject& mount) = 0;
 
     void OnCreateCommon();
     void FirstRunCommon();
@@ -262,6 +291,22 @@ protected:
     virtual void DeathEvent() = 0;
     virtual ShopShow* ShopHelmet() const = 0;
     void HurtArrow(const glm::vec3& attacker);
+    // Pickups: the character's template index, what a take changes, and the drops.
+    virtual std::int32_t ModelIndex() const = 0;
+    void TakeGun(cf::GameObject& item);
+    void TakeMelee(cf::GameObject& item);
+    void TakeAmmo(cf::GameObject& item);
+    void TakeScope(cf::GameObject& item);
+    void TakeArmour(cf::GameObject& item);
+    void TakeHelmet(cf::GameObject& item);
+    void FillSlot(std::size_t slot, const WeaponData& data);
+    void RemoveItem(cf::GameObject& item);
+    void DropWeapon(std::int32_t id, bool withCounts, float reserve, float magazine);
+    void DropScope(std::int32_t level);
+    void BackModelsFromSlots();
+    void ScopeMarkers();
+    static void ShowHudPair(bool worn, const cf::Ref<cf::Image>& shown, const cf::Ref<cf::Image>& none);
+
     bool IsFlying() const;
     void SetAnimBool(std::string_view name, bool v);
     void SetAnimInt(std::string_view name, int v);
@@ -294,6 +339,12 @@ private:
     void ModelYaw();
     void BelowSeaLevel();
     void SafeZoneLine();
+    // The mount of the stored parachute, its index and whether the body stands for it.
+    const cf::TemplateRef* ChosenMount(std::int32_t& index) const;
+    bool SummonAllowed();
+    void SetMountPose(std::int32_t mountIndex);
+    void TakeMountCoolDown(cf::GameObject& mount);
+    bool mountMissingReported_ = false;
 };
 
 }  // namespace game

@@ -132,6 +132,7 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(t, PlayerMoveControl, Init);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetRoleMaxHp);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, DestroyParachute);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SetParentSummon);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetDriveOn);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetDriveOff);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetWeaponShow);
@@ -154,6 +155,10 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(t, PlayerMoveControl, EquipHelmet);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, UnEquipArmour);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, UnEquipHelmet);
+    GAME_RPC_RECEIVER_SIG(t, PlayerMoveControl, CreatSceneObject, void(std::string, glm::vec3, glm::quat));
+    GAME_RPC_RECEIVER_SIG(t, PlayerMoveControl, CreatSceneObject,
+                          void(std::string, glm::vec3, glm::quat, float, float));
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, PlayerDropItem);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/player/player_core.h"
 #include "game/online/net.h"
@@ -35,6 +36,9 @@ public:
     void Init(std::string PlayerName);
     void SetRoleMaxHp(std::int32_t _maxhp);
     void DestroyParachute();
+    void SetParentSummon();
+    // Creates the old canopy model; kept for the content, nothing calls it.
+    void SetParachuteMaterial(std::int32_t MaterialIndex);
     void SetDriveOn(bool IsInTank);
     void SetDriveOff();
     void TakeDamage(float damage) override;
@@ -51,6 +55,13 @@ public:
     // The player's own network view.
     NetworkView* View() const;
 
+    // --- dropped items and the crate of the dead, on the master (player_items.cpp)
+    bool crateDropped = false;
+    void CreatSceneObject(std::string name, glm::vec3 pos, glm::quat rotation);
+    void CreatSceneObject(std::string name, glm::vec3 pos, glm::quat rotation, float _weaponBulletCount,
+                          float _realUseBullet);
+    void PlayerDropItem(std::vector<std::int32_t> _weaponIDs, glm::vec3 pos);
+
     void OnCreate();
     void OnStart();
     void OnFrame();
@@ -65,12 +76,15 @@ protected:
     void SendBackWeapon(std::int32_t id, bool state) override;
     void RemoveSkyDiveMount() override;
     void AnnounceBegin() override;
+    cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
+    void SeatOnSummonedMount(cf::GameObject& mount) override;
 
 private:
     float CurrentHp() const override { return Hp; }
     void WriteHp(float value) override { Hp = value; }
     void DeathEvent() override;
     ShopShow* ShopHelmet() const override;
+    std::int32_t ModelIndex() const override { return PrefabID; }
     void OnlineDeath(const std::string& killer);
     void ThrowRagdoll(const std::string& killer);
     void RemoveDepartedPlayer();

@@ -37,10 +37,13 @@ protected:
     void SendWeaponShow(std::int32_t id, bool state) override { SetWeaponShow(id, state); }
     void SendBackWeapon(std::int32_t id, bool state) override { SetBackWeapon(id, state); }
     void RemoveSkyDiveMount() override;
+    cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
+    void SeatOnSummonedMount(cf::GameObject& mount) override;
     float CurrentHp() const override { return hp; }
     void WriteHp(float value) override { Hp(value); }
     void DeathEvent() override;
     ShopShow* ShopHelmet() const override;
+    std::int32_t ModelIndex() const override { return static_cast<std::int32_t>(PrefabID); }
     void OfflineDeath();
 };
 

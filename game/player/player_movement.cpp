@@ -106,6 +106,8 @@ void PlayerCore::Land(MatchController& match) {
 }
 
 void PlayerCore::Fall() {
+    // Online the mount is taken before the first fall step, offline after it.
+    if (online_ && !hasParachute) RideSkyDiveMount();
     ModelYaw();
     if (auto* cam = PlayerCamera::Instance()) cam->distance = 15;
     moveDirection = transform().TransformDirection(glm::vec3(horizontal, 0, vertical));
@@ -114,6 +116,7 @@ void PlayerCore::Fall() {
         player->Move(-kUp * fallSpeed * world().time().fixedDeltaTime * 3.5f);
     }
     SetAnimBool("IsGround", false);
+    if (!online_ && !curSummon) RideSkyDiveMount();
 }
 
 void PlayerCore::OnFoot() {

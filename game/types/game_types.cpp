@@ -32,7 +32,11 @@
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/player/summon_data.h"
 #include "game/player/shop_show.h"
+#include "game/player/select_mesh.h"
+#include "game/player/death_crate.h"
+#include "game/items/items.h"
 
 namespace game {
 
@@ -72,7 +76,15 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<PlayerAudioPlay>();
     content.RegisterType<PlayerMoveControl>();
     content.RegisterType<PlayerMoveControlOffline>();
+    content.RegisterType<SummonData>();
     content.RegisterType<ShopShow>();
+    content.RegisterType<SelectMesh>();
+    content.RegisterType<Box>();
+    content.RegisterType<WeaponData>();
+    content.RegisterType<BulletBox>();
+    content.RegisterType<AimPoint>();
+    content.RegisterType<EqiupmemtLevel>();
+    content.RegisterType<NetItemData>();
     content.RegisterType<OnlineControlSyem>();
     content.RegisterType<OfflineMatchController>();
     content.RegisterType<SafeArea>();

@@ -66,7 +66,7 @@ float HorizontalReach(const std::vector<glm::vec3>& path) {
     return reach;
 }
 
-// Ann's script jumps, steers during the dive and walks; Bob's only jumps.
+// Ann's script jumps, steers her mount during the dive and walks; Bob's only jumps.
 TEST(AppOnlineRoom, TwoProgramsSeeEachOthersPlayersAndOnlyTheOwnerSteersOne) {
     ServerProcess server(CF_ROOMS_SERVER_PATH, {"--calls", ShippedCallsFile(), "--log-level", "warn"});
     TempDir dir;
@@ -102,7 +102,8 @@ TEST(AppOnlineRoom, TwoProgramsSeeEachOthersPlayersAndOnlyTheOwnerSteersOne) {
     ASSERT_GE(annSeenByBob.size(), 5u);
     ASSERT_GE(bobSeenByAnn.size(), 5u);
     EXPECT_GT(HorizontalReach(annSeenByBob), 100.0f);
-    EXPECT_LT(HorizontalReach(bobSeenByAnn), 1.0f);
+    // Both mounts leave the plane at one point and may nudge each other a little.
+    EXPECT_LT(HorizontalReach(bobSeenByAnn), 3.0f);
     EXPECT_GT(bobSeenByAnn.front().y - bobSeenByAnn.back().y, 300.0f);
     EXPECT_LT(bobSeenByAnn.back().y, 60.0f);
 }

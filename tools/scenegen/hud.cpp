@@ -114,7 +114,7 @@ Node MatchHud(bool online, bool match, const HudContent& content) {
         .Add(b.Btn("CrouchBtn"))
         .Add(b.Btn("CrawlBtn"))
         .Add(b.Btn("AutoMovesBtn"))
-        .Add(Ui("SummonBtn").Add(HudBuilder::Filled("SummonClodDown")))
+        .Add(b.Pad("SummonBtn", "Summon").Add(HudBuilder::Filled("SummonClodDown")))
         .Add(b.Btn("ReloadBtn"))
         .Add(weaponGroup(1))
         .Add(weaponGroup(2))

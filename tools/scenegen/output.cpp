@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 #include "tools/scenegen/animator.h"
+#include "tools/scenegen/bots.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
+#include "tools/scenegen/mounts.h"
 #include "tools/scenegen/player.h"
 
 namespace cf::scenegen {
@@ -37,6 +39,12 @@ std::set<std::string> OwnedFiles(const fs::path& dataDir) {
     return out;
 }
 
+const std::string& SourceClip(const Inputs& inputs, const std::string& source) {
+    auto it = inputs.sourceClips.find(source);
+    if (it == inputs.sourceClips.end()) throw std::runtime_error("clips.json: no clip for the source \"" + source + "\"");
+    return it->second;
+}
+
 }  // namespace
 
 Files GenerateContent(const Inputs& inputs) {
@@ -53,6 +61,11 @@ Files GenerateContent(const Inputs& inputs) {
     }
     for (const auto& [path, tree] : TreeTemplates(inputs.world)) files["templates/" + path + ".json"] = Format(tree);
     files["animators/" + std::string(kPlayerAnimator) + ".json"] = Format(PlayerAnimatorGraph());
+    for (const auto& [path, tree] : BotTemplates()) files["templates/" + path + ".json"] = Format(tree);
+    files["animators/" + std::string(kBotAnimator) + ".json"] = Format(BotAnimatorGraph());
+    for (const auto& [path, tree] : MountTemplates(SourceClip(inputs, "mountSkyDive"), SourceClip(inputs, "mountMove")))
+        files["templates/" + path + ".json"] = Format(tree);
+    files["animators/" + std::string(kMountAnimator) + ".json"] = Format(MountAnimatorGraph());
     return files;
 }
 

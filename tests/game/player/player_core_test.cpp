@@ -11,10 +11,20 @@
 namespace game::test {
 namespace {
 
-TEST(PlayerFrameOrder, TheTwinsTestTheGroundBeforeTheFreeLook) {
-    std::vector<std::string_view> names;
-    for (const auto& s : PlayerCore::kFrameSteps) names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string_view>{"SetIsGrounded", "UseMedical", "SetLookAround", "PoisonDamage"}));
+TEST(PlayerFrameOrder, TheOnlineMountStepFollowsTheGroundTestTheOfflineOneComesLate) {
+    auto order = [](PlayerCore::Twins skip) {
+        std::vector<std::string_view> names;
+        for (const auto& s : PlayerCore::kFrameSteps)
+            if (s.twins != skip) names.push_back(s.name);
+        return names;
+    };
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(order(PlayerCore::Twins::OfflineOnly),
+              (V{"SetIsGrounded", "Summon", "Pick", "SetAim", "UseMedical", "SetLookAround", "PoisonDamage",
+                 "AimOffsetChange"}));
+    EXPECT_EQ(order(PlayerCore::Twins::OnlineOnly),
+              (V{"SetIsGrounded", "Pick", "SetAim", "UseMedical", "SetLookAround", "PoisonDamage", "Summon",
+                 "AimOffsetChange"}));
 }
 
 // b's copy of a player created on a (found by its view id once it has arrived).

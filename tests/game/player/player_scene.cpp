@@ -44,6 +44,8 @@ std::string MatchScene(Mode mode) {
         {"name": "Ground", "layer": 15, "position": [0, 29.5, 0],
          "components": [{"type": "BoxCollider", "size": [2000, 1, 2000]}]},
         {"name": "Rock", "layer": 0, "position": [3000, 29.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+        {"name": "Roof", "layer": 15, "position": [)" + std::to_string(kRoofX) + R"(, 40, 0],
+         "components": [{"type": "BoxCollider", "size": [10, 0.5, 10]}]},
         {"name": "Environment", "components": [
             {"type": "TerrainManager", "seaLevelAltitude": 27}, {"type": "LODManager", "LodState": false}]},
         {"name": "MainCamera", "components": [{"type": "Camera"},
@@ -52,7 +54,8 @@ std::string MatchScene(Mode mode) {
             "AutoMovesBtn": {"ref": "Hud/Auto"}, "CrouchBtn": {"ref": "Hud/Crouch"}, "CrawlBtn": {"ref": "Hud/Crawl"},
             "playerPanel": {"ref": "Hud/Panel"}, "aim": {"ref": "Hud/Aim"}, "leaveButton": {"ref": "Hud/Leave"},
             "inPosion": {"ref": "Hud/Poison"}, "killText": {"ref": "Hud/Kills"}, "aliveText": {"ref": "Hud/Alive"},
-            "playerHpSlider": {"ref": "Hud/Health"}, "killReport": {"ref": "Hud/Feed/KillReport"}}],
+            "playerHpSlider": {"ref": "Hud/Health"}, "killReport": {"ref": "Hud/Feed/KillReport"},
+            "SummonClodDown": {"ref": "Hud/SummonCoolDown"}}],
          "children": [
             {"name": "Auto", "components": [{"type": "Image"}, {"type": "Button"}]},
             {"name": "Crouch", "components": [{"type": "Image"}, {"type": "Button"}]},
@@ -61,6 +64,7 @@ std::string MatchScene(Mode mode) {
             {"name": "Poison", "active": false, "components": [{"type": "Image"}]},
             {"name": "Kills", "components": [{"type": "Text"}]}, {"name": "Alive", "components": [{"type": "Text"}]},
             {"name": "Health", "components": [{"type": "Slider"}]},
+            {"name": "SummonCoolDown", "components": [{"type": "Image"}]},
             {"name": "Feed", "components": [{"type": "Image", "enabled": false}],
              "children": [{"name": "KillReport", "components": [{"type": "Text"}, {"type": "Localization"}]}]}]},
         {"name": "Language", "components": [{"type": "GameLanguageController", "_font": ["General", "Chinese"]}]},
@@ -88,14 +92,41 @@ constexpr const char* kPlayerBody = R"({
                    {"name": "SummonType", "type": "int"}, {"name": "Speed", "type": "float"},
                    {"name": "h", "type": "float"}, {"name": "v", "type": "float"}],
     "clips": {"Jump": {"length": 0.5, "loop": false,
-                       "events": [{"time": 0.05, "function": "SetJumpOn"}, {"time": 0.4, "function": "SetJumpDown"}]}},
+                       "events": [{"time": 0.05, "function": "SetJumpOn"}, {"time": 0.4, "function": "SetJumpDown"}]},
+              "Summon": {"length": 1, "loop": false,
+                         "events": [{"time": 0, "function": "CallSummon"}, {"time": 0.5, "function": "AttachSummon"}]}},
     "layers": [
         {"name": "Base", "weight": 1, "default": "Idle", "states": [
-            {"name": "Idle", "transitions": [{"to": "Jump", "duration": 0, "conditions": [{"param": "Jump", "mode": "if"}]}]},
+            {"name": "Idle", "transitions": [{"to": "Jump", "duration": 0, "conditions": [{"param": "Jump", "mode": "if"}]},
+                                             {"to": "Summon", "duration": 0, "conditions": [{"param": "Summon", "mode": "if"}]}]},
+            {"name": "Summon", "clip": "Summon",
+             "transitions": [{"to": "Idle", "duration": 0, "conditions": [{"param": "Summon", "mode": "ifNot"}]}]},
             {"name": "Jump", "clip": "Jump",
              "transitions": [{"to": "Idle", "duration": 0, "conditions": [{"param": "Jump", "mode": "ifNot"}]}]}]},
         {"name": "Upper", "weight": 1, "default": "Arms", "states": [{"name": "Arms"}]}]})";
+constexpr const char* kMountBody = R"({
+    "parameters": [{"name": "Call", "type": "bool"}, {"name": "Over", "type": "bool"}, {"name": "ShopShow", "type": "trigger"}],
+    "layers": [{"name": "Base", "weight": 1, "default": "Rest", "states": [{"name": "Rest"}]}]})";
 }  // namespace
+
+std::string MountTemplate(int index) {
+    const std::string name = std::string("Mount") + (index < 10 ? "0" : "") + std::to_string(index);
+    return R"({"name": ")" + name + R"(", "components": [
+            {"type": "Rigidbody", "mass": 1, "drag": 0.25, "constraints": 112},
+            {"type": "BoxCollider", "size": [1.6, 1, 2.4]},
+            {"type": "AudioSource"}, {"type": "Animator", "controller": "MountBody"},
+            {"type": "NetworkView", "observePosition": true, "observeRotation": true},
+            {"type": "SummonData", "AttachmentPoint": {"ref": "Seat"}, "_collider": {"ref": ""},
+             "Speed": 3, "InitialPower": 18, "ColdDownTime": )" + std::to_string(kMountCoolDown) + R"(}],
+        "children": [{"name": "Seat", "position": [0, 0.1, 0]}]})";
+}
+
+std::vector<cf::TemplateRef> MountPrefabs() {
+    std::vector<cf::TemplateRef> out;
+    for (int i = 0; i < kMountTemplateCount; ++i)
+        out.push_back({std::string("GameProps/Mounts/Mount") + (i < 10 ? "0" : "") + std::to_string(i)});
+    return out;
+}
 
 void AddPlayerContent(cf::World& world) {
     cf::RegisterPresentationTypes(world);
@@ -103,6 +134,8 @@ void AddPlayerContent(cf::World& world) {
     cf::RegisterPhysicsTypes(world.content());
     RegisterGameTypes(world.content());
     world.Service<cf::AnimationService>().AddGraph("PlayerBody", kPlayerBody);
+    world.Service<cf::AnimationService>().AddGraph("MountBody", kMountBody);
+    for (int i = 0; i < kMountTemplateCount; ++i) world.content().AddTemplate(MountPrefabs()[i].path, MountTemplate(i));
     // Made before the first frame: a camera asks for it from inside the frame loop's walk
     // over the services, and the walk must not see the list grow.
     world.Service<cf::Display>();
