@@ -34,8 +34,6 @@ Json PlaneTemplate(const std::string& engineClip) {
 std::vector<std::pair<std::string, Json>> MatchFigureTemplates() {
     std::vector<std::pair<std::string, Json>> out;
     for (int i = 0; i < kBotTemplateCount; ++i) {
-        // The waiting-room figure stands and is seen; it has no decision loop.
-        out.emplace_back("EnemyWaitScenePrefabs/" + BotName(i), Figure(BotName(i), "Enemy").ToJson());
         out.emplace_back("PlayerRandomAniPrefabs/" + ParatrooperName(i), Figure(ParatrooperName(i), "Untagged").ToJson());
     }
     return out;

@@ -1,6 +1,5 @@
 #pragma once
-// The online match's own templates: the transport plane, the waiting-room bot figures and
-// the paratroopers' bodies.
+// The online match's own templates: the transport plane and the paratroopers' bodies.
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +11,6 @@ namespace cf::scenegen {
 
 inline constexpr int kBotTemplateCount = game::rpc::kBotTemplateCount;
 
-inline std::string BotName(int i) { return Numbered("Bot", i, 2); }
 inline std::string ParatrooperName(int i) { return Numbered("Para", i, 2); }
 
 // The plane created by the master in the waiting room: engine sound `engineClip`, exit point,
@@ -20,7 +18,7 @@ inline std::string ParatrooperName(int i) { return Numbered("Para", i, 2); }
 // flight to the other clients.
 Json PlaneTemplate(const std::string& engineClip);
 
-// Resource path -> template, for the waiting-room figures and the paratroopers' bodies.
+// Resource path -> template, for the paratroopers' bodies.
 std::vector<std::pair<std::string, Json>> MatchFigureTemplates();
 
 }  // namespace cf::scenegen

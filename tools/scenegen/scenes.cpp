@@ -4,11 +4,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/scenegen/bots.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
 #include "tools/scenegen/match.h"
 #include "tools/scenegen/mounts.h"
+#include "tools/scenegen/online.h"
 
 namespace cf::scenegen {
 
@@ -133,17 +135,14 @@ private:
 
     // What both online controllers hold: the bot bodies, the plane routes and the alarm.
     void AddOnlineFields(Json& f) const {
+        f["enemyPrefabs"] = TemplateList("EnemyPrefabs/", &BotName);
         f["leftWayPoints"] = Named("LeftWayPoints", "Point", m_.planeRoutes.left.size(), 1);
         f["rightWayPoints"] = Named("RightWayPoints", "Point", m_.planeRoutes.right.size(), 1);
         f["poisonAlarm"] = Ref(std::string(kOnlineControllerName) + "/PoisonAlarm");
         f["waitSeconds"] = 30.0;
     }
 
-    // The waiting-room figure's body is drawn from the bots' bodies by name.
-    void AddWaitingRoomFields(Json& f) const {
-        AddOnlineFields(f);
-        f["enemyPrefabs"] = TemplateList("EnemyWaitScenePrefabs/", &BotName);
-    }
+    void AddWaitingRoomFields(Json& f) const { AddOnlineFields(f); }
 
     // The offline controller switches the plane's engine and the alarm off while paused.
     static void AddOfflineFields(Json& f) {
@@ -307,18 +306,28 @@ private:
         return land;
     }
 
+    static std::string MarkerName(int triggerID) { return Numbered("EnemyCreatTrigger", triggerID, 1); }
+
     // Online bot-zone markers on the start centres, in zone order, each with its spawn points.
     Node OnlineMarkers() const {
         Node all("EnemyCreatTriggers");
-        for (const auto& c : m_.startCentres)
-            all.Add(PointGroup(Numbered("EnemyCreatTrigger", c.triggerID, 1), "SpawnPoint", c.spawnPoints, c.position));
+        for (const auto& c : m_.startCentres) {
+            Node marker = PointGroup(MarkerName(c.triggerID), "SpawnPoint", c.spawnPoints, c.position);
+            marker.With(ZoneMarker(c.triggerID));
+            all.Add(std::move(marker));
+        }
         return all;
     }
 
     // The way-point registry: its groups in zone order (zone n belongs to marker n).
     Node WayPointRegistry() const {
         Node registry("AIPath");
-        for (const auto& z : m_.botZones) registry.Add(PointGroup(z.name, "WayPoint", z.wayPoints));
+        registry.With(Component("AIPath"));
+        for (const auto& z : m_.botZones) {
+            Node zone = PointGroup(z.name, "WayPoint", z.wayPoints);
+            zone.With(ZoneGroup(zone, "AIPath/" + z.name, "EnemyCreatTriggers/" + MarkerName(z.triggerID)));
+            registry.Add(std::move(zone));
+        }
         return registry;
     }
 
