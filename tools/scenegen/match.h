@@ -4,12 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/online/rpc_catalogue.h"
+#include "tools/scenegen/bots.h"
 #include "tools/scenegen/node.h"
 
 namespace cf::scenegen {
-
-inline constexpr int kBotTemplateCount = game::rpc::kBotTemplateCount;
 
 inline std::string ParatrooperName(int i) { return Numbered("Para", i, 2); }
 
