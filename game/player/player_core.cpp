@@ -301,6 +301,7 @@ void PlayerCore::Describe(cf::TypeBuilder<PlayerCore>& t) {
     CF_METHOD(t, LooKPosSetParachutePos);
     CF_METHOD(t, CallSummon);
     CF_METHOD(t, AttachSummon);
+    CF_METHOD(t, MeleeAttackAni);
 }
 
 }  // namespace game

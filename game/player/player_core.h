@@ -232,6 +232,13 @@ public:
     bool ShieldShown(bool inHand) const;
     bool ShieldCovers(const glm::vec3& attacker, bool inHand) const;
 
+    // --- the melee blow and the hands on the gun (player_melee.cpp)
+    // Animation event of the swing and punch clips, at the moment of the blow.
+    void MeleeAttackAni();
+    // Whether the hands may be pinned to the gun: a calm pose, no reload, no mount.
+    bool CanUseIK() const;
+    void OnAnimatorIK(int layer);
+
     // --- weapon slots: what movement uses of them
     static std::int32_t changeWeaponType(std::int32_t id);
     void SetWeaponShow(std::int32_t index, bool state);
@@ -262,6 +269,15 @@ protected:
     virtual void SendBackWeapon(std::int32_t id, bool state) = 0;
     virtual void RemoveSkyDiveMount() = 0;
     virtual void AnnounceBegin() {}
+    // What a blow does to the object its ray struck.
+    virtual void MeleeBlowOn(cf::GameObject& struck) = 0;
+    bool SlotDrawn() const;
+    // A blow on a car or tank (online).
+    void StrikeVehicle(cf::GameObject& struck);
+    // The camera's ray through the middle of the screen; the screen point goes to `fireRayDir`.
+    cf::Ray ScreenCentreRay();
+    // The parent of the parent of the first hand model.
+    cf::GameObject* WeaponHolder() const;
     // The chosen mount created at `at`: networked online, locally offline; null when the
     // match holds no mount templates or the room refuses it.
     virtual cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) = 0;

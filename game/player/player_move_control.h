@@ -68,6 +68,7 @@ protected:
     void SendBackWeapon(std::int32_t id, bool state) override;
     void RemoveSkyDiveMount() override;
     void AnnounceBegin() override;
+    void MeleeBlowOn(cf::GameObject& struck) override;
     cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
     void SeatOnSummonedMount(cf::GameObject& mount) override;
 
