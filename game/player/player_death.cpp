@@ -77,6 +77,9 @@ void PlayerMoveControl::OnlineDeath(const std::string& killer) {
     if (Helmet && Helmet->parent())
         if (cf::GameObject* head = Helmet->parent()->child(2))
             if (auto* volume = head->GetComponent<cf::SphereCollider>()) volume->SetEnabled(false);
+    if (mine)
+        RPCSender::CallRPC<&PlayerMoveControl::PlayerDropItem>(View(), *this, RpcTargets::MasterClient, weaponIDs,
+                                                               transform().position());
     const std::int32_t inHand = WeaponInHand();
     if (inHand >= 0 && static_cast<std::size_t>(inHand) < weapons.size() && weapons[inHand]) weapons[inHand]->Hide();
     SetAnimInt("WeaponType_int", -1);

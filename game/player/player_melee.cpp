@@ -12,6 +12,7 @@
 #include "game/player/player_core.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/vehicles/vehicles.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ constexpr float kLookDistance = 100;
 // Unarmed blows: a body blow and a head blow.
 constexpr float kBareBody = 10;
 constexpr float kBareHead = 20;
+constexpr float kVehicleBlow = 10;
 constexpr auto kTakeNamedDamage =
     static_cast<void (PlayerMoveControl::*)(float, std::string)>(&PlayerMoveControl::TakeDamage);
 
@@ -28,6 +30,10 @@ template <class T>
 T SlotValue(const std::vector<T>& list, std::int32_t slot) {
     return slot >= 0 && static_cast<std::size_t>(slot) < list.size() ? list[static_cast<std::size_t>(slot)] : T{};
 }
+
+// A bot that has not been given its participant name yet is named by its object.
+const std::string& BotName(const AIMotor& bot) { return bot.AIID.empty() ? bot.gameObject().name() : bot.AIID; }
+const std::string& BotName(const Enemy& bot) { return bot.enemyName.empty() ? bot.gameObject().name() : bot.enemyName; }
 
 void ShowNumber(const std::string& text) {
     if (auto* hud = MatchHudPanel::Instance()) hud->SetHitDamage(text);
@@ -94,7 +100,7 @@ void PlayerMoveControl::MeleeBlowOn(cf::GameObject& o) {
         if (auto* bot = o.GetComponent<AIMotor>()) {
             ShowBlood(fireHit.point);
             ShowNumber(std::to_string(body));
-            log.info("{} strikes {} in the body for {}", gameObject().name(), bot->AIID, body);
+            log.info("{} strikes {} in the body for {}", gameObject().name(), BotName(*bot), body);
             bot->OnHit(package(body));
         }
     }
@@ -102,7 +108,7 @@ void PlayerMoveControl::MeleeBlowOn(cf::GameObject& o) {
         if (auto* bot = o.root()->GetComponent<AIMotor>()) {
             ShowBlood(fireHit.point);
             if (bot->HP - head <= 0) HeadShotNotice();
-            log.info("{} strikes {} on the head for {}", gameObject().name(), bot->AIID, head);
+            log.info("{} strikes {} on the head for {}", gameObject().name(), BotName(*bot), head);
             bot->OnHit(package(head));
             ShowNumber(std::to_string(head));
         }
@@ -134,7 +140,7 @@ void PlayerMoveControlOffline::MeleeBlowOn(cf::GameObject& o) {
             ShowBlood(fireHit.point);
             bot->hurtTarget = &gameObject();
             const float d = drawn ? body : kBareBody;
-            log.info("{} strikes {} in the body for {}", gameObject().name(), bot->enemyName, cf::FormatFloatShortest(d));
+            log.info("{} strikes {} in the body for {}", gameObject().name(), BotName(*bot), cf::FormatFloatShortest(d));
             bot->TakeDamage(d);
             ShowNumber(cf::FormatFloatShortest(d));
         }
@@ -144,7 +150,7 @@ void PlayerMoveControlOffline::MeleeBlowOn(cf::GameObject& o) {
             ShowBlood(fireHit.point);
             bot->hurtTarget = &gameObject();
             if (!bot->IsEquipHelmet()) {
-                log.info("{} strikes {} on the head for {}", gameObject().name(), bot->enemyName,
+                log.info("{} strikes {} on the head for {}", gameObject().name(), BotName(*bot),
                          cf::FormatFloatShortest(drawn ? head : kBareHead));
                 if (drawn) {
                     if (bot->hp - head <= 0) HeadShotNotice();
@@ -159,12 +165,30 @@ void PlayerMoveControlOffline::MeleeBlowOn(cf::GameObject& o) {
             } else if (bot->HlHp() > 0) {
                 // The helmet takes the slot's body damage, drawn or not, and may go below nothing.
                 bot->HlHp(bot->HlHp() - body);
-                log.info("{} strikes {}'s helmet for {}", gameObject().name(), bot->enemyName, cf::FormatFloatShortest(body));
+                log.info("{} strikes {}'s helmet for {}", gameObject().name(), BotName(*bot), cf::FormatFloatShortest(body));
                 ShowNumber(cf::FormatFloatShortest(body));
             } else {
-                log.info("{} knocks {}'s helmet off", gameObject().name(), bot->enemyName);
+                log.info("{} knocks {}'s helmet off", gameObject().name(), BotName(*bot));
                 bot->UnEquipHelmet();
             }
+        }
+    }
+}
+
+void PlayerCore::StrikeVehicle(cf::GameObject& o) {
+    auto& log = world().Log("player");
+    if (o.CompareTag("Car")) {
+        if (auto* car = o.GetComponent<CarControll>()) {
+            car->takeCarDamage(kVehicleBlow);
+            ShowNumber("10");
+            log.info("{} strikes car {} for 10", gameObject().name(), o.name());
+        }
+    }
+    if (o.CompareTag("Tank")) {
+        if (auto* tank = o.GetComponent<TankControl>()) {
+            tank->takeTankDamage(kVehicleBlow);
+            ShowNumber("10");
+            log.info("{} strikes tank {} for 10", gameObject().name(), o.name());
         }
     }
 }

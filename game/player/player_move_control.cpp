@@ -137,6 +137,11 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetDriveOff);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetWeaponShow);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetBackWeapon);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, ChangeGunModel);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SendWeaponAbout);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SentSoundDir);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, RPGShoot);
+    CF_METHOD(t, ShootSoundDir);
     // Damage, death and equipment.
     CF_FIELD(t, rank);
     CF_FIELD(t, hurtTarget);
@@ -155,6 +160,10 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(t, PlayerMoveControl, EquipHelmet);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, UnEquipArmour);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, UnEquipHelmet);
+    GAME_RPC_RECEIVER_SIG(t, PlayerMoveControl, CreatSceneObject, void(std::string, glm::vec3, glm::quat));
+    GAME_RPC_RECEIVER_SIG(t, PlayerMoveControl, CreatSceneObject,
+                          void(std::string, glm::vec3, glm::quat, float, float));
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, PlayerDropItem);
 }
 
 }  // namespace game

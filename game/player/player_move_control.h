@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/player/player_core.h"
 #include "game/online/net.h"
@@ -43,6 +44,14 @@ public:
     void TakeDamage(float damage) override;
     void Vip() { Hp = maxHp; }
 
+    // --- weapons: the mirrors of the slots and the shots (remote-call receivers)
+    void ChangeGunModel(std::vector<std::int32_t> WeaponIDs, std::int32_t ModelIndex, std::int32_t UseWeaponID);
+    void SendWeaponAbout(std::int32_t _useWeaponID, std::vector<float> _weaponBulletCount,
+                         std::vector<float> _realUseBullet, std::vector<std::int32_t> _weaponIDs);
+    void SentSoundDir();
+    void ShootSoundDir();
+    void RPGShoot(glm::vec3 Pos, glm::quat Rota);
+
     // --- damage, death and the result panel (player_damage.cpp, player_death.cpp)
     bool resultReported = false;  // the host has had this match's statistics
     void TakeDamage(float Damage, std::string KillerName);
@@ -53,6 +62,13 @@ public:
     void EndPanel() override;
     // The player's own network view.
     NetworkView* View() const;
+
+    // --- dropped items and the crate of the dead, on the master (player_items.cpp)
+    bool crateDropped = false;
+    void CreatSceneObject(std::string name, glm::vec3 pos, glm::quat rotation);
+    void CreatSceneObject(std::string name, glm::vec3 pos, glm::quat rotation, float _weaponBulletCount,
+                          float _realUseBullet);
+    void PlayerDropItem(std::vector<std::int32_t> _weaponIDs, glm::vec3 pos);
 
     void OnCreate();
     void OnStart();
@@ -69,6 +85,10 @@ protected:
     void RemoveSkyDiveMount() override;
     void AnnounceBegin() override;
     void MeleeBlowOn(cf::GameObject& struck) override;
+    void SendChangeGunModel() override;
+    void SendShotDirection() override;
+    void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) override;
+    void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head, bool timerShot) override;
     cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
     void SeatOnSummonedMount(cf::GameObject& mount) override;
 
@@ -77,6 +97,7 @@ private:
     void WriteHp(float value) override { Hp = value; }
     void DeathEvent() override;
     ShopShow* ShopHelmet() const override;
+    std::int32_t ModelIndex() const override { return PrefabID; }
     void OnlineDeath(const std::string& killer);
     void ThrowRagdoll(const std::string& killer);
     void RemoveDepartedPlayer();

@@ -38,12 +38,15 @@ protected:
     void SendBackWeapon(std::int32_t id, bool state) override { SetBackWeapon(id, state); }
     void RemoveSkyDiveMount() override;
     void MeleeBlowOn(cf::GameObject& struck) override;
+    void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) override;
+    void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head, bool timerShot) override;
     cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
     void SeatOnSummonedMount(cf::GameObject& mount) override;
     float CurrentHp() const override { return hp; }
     void WriteHp(float value) override { Hp(value); }
     void DeathEvent() override;
     ShopShow* ShopHelmet() const override;
+    std::int32_t ModelIndex() const override { return static_cast<std::int32_t>(PrefabID); }
     void OfflineDeath();
 };
 

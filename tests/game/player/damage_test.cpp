@@ -126,7 +126,9 @@ TEST(Shield, CoversItsQuarterOnlyAndNeverADiagonal) {
                 on.TakeDamage(10, "Bob");
                 EXPECT_EQ(on.Hp == 100, c.covered) << c.attacker.x << "," << c.attacker.z;
                 // A hit that passes a shield forgets the position: the next is never covered.
-                if (!c.covered) EXPECT_EQ(on.hurtTarget, glm::vec3(0));
+                if (!c.covered) {
+                    EXPECT_EQ(on.hurtTarget, glm::vec3(0));
+                }
             } else {
                 auto& off = pw.offline();
                 off.hurtTarget = &pw.world().CreateObject("Bot");

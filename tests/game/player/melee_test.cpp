@@ -5,6 +5,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/bots/ai_motor.h"
 #include "game/bots/enemy.h"
+#include "game/vehicles/vehicles.h"
 #include "tests/game/bots/bot_scene.h"
 #include "tests/game/player/player_fixture.h"
 
@@ -28,7 +29,8 @@ PlayerCore& Fighter(PlayerWorld& pw, bool fistsDrawn, float body, float head) {
     return p;
 }
 
-// The camera put where the blow's ray starts, looking along +z at `height`, then the blow.
+// The camera put behind where the blow's ray starts (its near plane is 1 ahead), looking
+// along +z at `height`, then the blow.
 void Strike(PlayerWorld& pw, PlayerCore& p, float height, float fromZ = kBotAt.z - 2) {
     cf::World::Scope scope(pw.world());
     auto& cam = pw.camera().transform();
@@ -135,6 +137,29 @@ TEST(Melee, AnotherPlayerIsToldWhereTheBlowCameFromThenHowHardAndItsShieldTurnsA
     b.weapons[23]->SetActive(false);
     Strike(pw, a, kStandHeight, 3);
     EXPECT_FLOAT_EQ(b.Hp, 0);
+}
+
+TEST(Melee, OnlineACarOrTankTakesTenOfflineVehiclesAreNotStruck) {
+    for (Mode mode : {Mode::Online, Mode::Offline}) {
+        for (const char* tag : {"Car", "Tank"}) {
+            PlayerWorld pw(mode);
+            auto& p = Fighter(pw, true, 40, 40);
+            auto& vehicle = pw.world().CreateObject(tag);
+            vehicle.SetTag(tag);
+            vehicle.transform().SetPosition(kBotAt + glm::vec3(0, 1, 0));
+            vehicle.AddComponent<cf::BoxCollider>().SetSize(glm::vec3(1, 2, 1));
+            auto health = [&]() -> float {
+                if (auto* car = vehicle.GetComponent<CarControll>()) return car->carHP;
+                return vehicle.GetComponent<TankControl>()->tankHp;
+            };
+            if (std::string_view(tag) == "Car") vehicle.AddComponent<CarControll>();
+            else vehicle.AddComponent<TankControl>();
+            pw.Step();
+            const float before = health();
+            Strike(pw, p, kGroundHeight + 1.0f);
+            EXPECT_FLOAT_EQ(before - health(), mode == Mode::Online ? 10 : 0) << ModeName(mode) << " " << tag;
+        }
+    }
 }
 
 // A right hand with its two targets and the holder of the hand models, at a rest pose.

@@ -19,8 +19,12 @@ TEST(PlayerFrameOrder, TheOnlineMountStepFollowsTheGroundTestTheOfflineOneComesL
         return names;
     };
     using V = std::vector<std::string_view>;
-    EXPECT_EQ(order(PlayerCore::Twins::OfflineOnly), (V{"SetIsGrounded", "Summon", "UseMedical", "SetLookAround", "PoisonDamage"}));
-    EXPECT_EQ(order(PlayerCore::Twins::OnlineOnly), (V{"SetIsGrounded", "UseMedical", "SetLookAround", "PoisonDamage", "Summon"}));
+    EXPECT_EQ(order(PlayerCore::Twins::OfflineOnly),
+              (V{"SetIsGrounded", "Summon", "Pick", "SetUseWeaponID", "SetReload", "SetBulletText", "SetAim",
+                 "UseMedical", "SetLookAround", "PoisonDamage", "Fire", "FireButtonOff", "AimOffsetChange"}));
+    EXPECT_EQ(order(PlayerCore::Twins::OnlineOnly),
+              (V{"SetIsGrounded", "Pick", "SetUseWeaponID", "SetReload", "SetBulletText", "SetAim", "UseMedical",
+                 "SetLookAround", "PoisonDamage", "Summon", "Fire", "FireButtonOff", "AimOffsetChange"}));
 }
 
 // b's copy of a player created on a (found by its view id once it has arrived).
