@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/content.h"
+#include "engine/math/rotation.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -18,6 +19,7 @@
 #include "game/bots/bot_links.h"
 #include "game/bots/character_target_list.h"
 #include "game/bots/ragdoll_replace.h"
+#include "game/core/effect_pools.h"
 #include "game/core/localization.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/match/match_controller.h"
@@ -42,6 +44,12 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 glm::vec3 Direction(const glm::vec3& v) {
     const float l = glm::length(v);
     return l > 0 ? v / l : glm::vec3(0);
+}
+
+// The last path segment of a template's resource path: the name the loot paths are built of.
+std::string TemplateName(const cf::TemplateRef& t) {
+    const auto slash = t.path.rfind('/');
+    return slash == std::string::npos ? t.path : t.path.substr(slash + 1);
 }
 
 }  // namespace
@@ -160,6 +168,12 @@ void AIMotor::OnHit(DamagePackage dp) {
         }
     }
     if (!IsEquipArmour() && !IsEquipHelmet()) HP -= damage;
+    if (!bloodFX.empty()) {
+        if (cf::GameObject* blood = FXPoolManager::GetInstance()->FXInstantiate(bloodFX)) {
+            const glm::quat facing = glm::dot(dp.Normal, dp.Normal) > 0 ? cf::LookRotation(dp.Normal) : glm::quat(1, 0, 0, 0);
+            blood->transform().SetPositionAndRotation(dp.Position, facing);
+        }
+    }
     RPCSender::CallRPC<&AIMotor::OnHitGetTarget>(view.get(), *this, RpcTargets::All, dp.ID,
                                                  world().random().Range(0, 10), dp.Normal, dp.Team);
     RPCSender::CallRPC<&AIMotor::UpdateHP>(view.get(), *this, RpcTargets::All, HP);
@@ -275,8 +289,22 @@ void AIMotor::DestroyDeathBody() {
 }
 
 void AIMotor::DropItem() {
+    // One crate per death, whatever number of copies of the call arrive.
     if (!Net(world()).IsMasterClient() || dropped_) return;
     dropped_ = true;
+    const auto& links = world().Service<BotMatchLinks>();
+    if (!links.Live() || !links.dropItem || links.dropItem->size() <= static_cast<std::size_t>(kCrateItem)) return;
+    const auto& items = *links.dropItem;
+    std::vector<std::pair<std::int32_t, std::string>> entries;
+    if (ownWeapon > 0 && ownWeapon < static_cast<std::int32_t>(items.size()))
+        entries.emplace_back(0, "GameProps/Weapons/" + TemplateName(items[static_cast<std::size_t>(ownWeapon)]));
+    if (OwnAr) entries.emplace_back(1, "GameProps/Props/Armour");
+    if (OwnHl) entries.emplace_back(2, "GameProps/Props/Helmet");
+    if (entries.empty()) return;
+    cf::GameObject* crate = Net(world()).Instantiate("GameProps/Props/" + TemplateName(items[kCrateItem]),
+                                                     transform().position(), glm::quat(1, 0, 0, 0), true);
+    if (!crate) return;
+    for (const auto& [index, path] : entries) FillCrate(*crate, index, path);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
 #include "tools/scenegen/mounts.h"
+#include "tools/scenegen/online.h"
 
 namespace cf::scenegen {
 
