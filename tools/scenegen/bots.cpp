@@ -91,6 +91,8 @@ Json OnlineBot(int i) {
     root.With(Component("CharacterTargetList"));
     root.With(Component("NavMeshAgent", {{"speed", kAgentSpeed}, {"acceleration", kAgentAcceleration}, {"radius", kRadius}}));
     root.With(BodyCollider());
+    // Moved by its agent, never by forces: one kinematic body carries both colliders.
+    root.With(Component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}}));
     return root.ToJson();
 }
 
