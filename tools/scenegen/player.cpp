@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/scenegen/catalogue.h"
+#include "tools/scenegen/weapons.h"
 
 namespace cf::scenegen {
 
@@ -17,6 +18,9 @@ constexpr double kStandEye = 1.6;
 constexpr double kCrouchEye = 1.0;
 constexpr double kCrawlEye = 0.4;
 constexpr double kParachuteEye = 2.4;
+// The camera looks over the right shoulder, so the ray through the middle of the screen
+// passes beside the body's own hit volumes (the trigger capsule reaches 0.45 out).
+constexpr double kShoulder = 0.6;
 constexpr double kHeadHeight = 1.65;
 constexpr double kHeadRadius = 0.14;
 constexpr double kChestHeight = 1.3;
@@ -29,7 +33,9 @@ constexpr double kMoveSpeed = 5;
 constexpr double kJumpSpeed = 0.1;  // metres up per physics step between take-off and touch-down
 constexpr double kFallSpeed = 10;
 constexpr double kPickDistance = 2;
-constexpr double kMeleeAttackDis = 1.5;
+// The blow's ray starts at the camera's near plane, 5 behind the look point at the camera's
+// usual distance of 6, and reaches 2 past the body.
+constexpr double kMeleeAttackDis = 7;
 constexpr double kMaxHp = 100;
 
 double BodyScale(int character) { return character == 2 ? 2.0 : 0.8; }
@@ -56,7 +62,7 @@ public:
                      .With(Component("SphereCollider", {{"radius", kHeadRadius / scale_}})));
         root.Add(std::move(helmet));
         root.Add(ShopHelmets());
-        root.Add(Node("LookPos").Tag("LookPos").At(M(0, kStandEye, 0)));
+        root.Add(Node("LookPos").Tag("LookPos").At(M(kShoulder, kStandEye, 0)));
         root.Add(Node("PlayerTrigger")
                      .Tag("PlayerTrigger")
                      .Layer(std::string(kLayerPlayerBody))
@@ -64,9 +70,9 @@ public:
                                                                           {"center", Vector(M(0, kHeight / 2, 0))},
                                                                           {"radius", (kRadius + 0.1) / scale_},
                                                                           {"height", (kHeight + 0.1) / scale_}})));
-        root.Add(Node("StandPos").At(M(0, kStandEye, 0)));
-        root.Add(Node("CrouchPos").At(M(0, kCrouchEye, 0)));
-        root.Add(Node("CrawlPos").At(M(0, kCrawlEye, 0)));
+        root.Add(Node("StandPos").At(M(kShoulder, kStandEye, 0)));
+        root.Add(Node("CrouchPos").At(M(kShoulder, kCrouchEye, 0)));
+        root.Add(Node("CrawlPos").At(M(kShoulder, kCrawlEye, 0)));
         root.Add(Node("ParachutePos").At(M(0, kParachuteEye, 0)));
         root.Add(Node("HurtPos").At(M(0, kChestHeight, 0)));
         // Anchors around the body for the hit effects of a fake impact.
@@ -74,6 +80,7 @@ public:
         const Vec3 around[] = {{0.4, kChestHeight, 0}, {-0.4, kChestHeight, 0}, {0, kChestHeight, 0.4}, {0, kChestHeight, -0.4}};
         for (int i = 0; i < 4; ++i) impacts.Add(Node(Numbered("Impact", i, 1)).At(M(around[i])));
         root.Add(std::move(impacts));
+        root.With(FakeImpactComponent("ImpactPoints", 4));
 
         root.With(Component("CharacterController", {{"height", kHeight / scale_},
                                                                      {"radius", kRadius / scale_},
@@ -125,12 +132,16 @@ private:
             Node w(Numbered("Weapon", id, 2));
             // The fists (id 0) are in hand when a player first runs.
             if (id != 0) w.Hidden();
-            if (IsGun(id)) w.Add(Node("AimPointTr").At(M(0, 0.08, 0.1)));
+            if (IsGun(id)) {
+                w.Add(Node("AimPointTr").At(M(0, 0.08, 0.1)));
+                DressGunModel(w, std::string(kPlayerHandBone) + "/WeaponHolder/WeaponModels/" + w.name());
+            }
             models.Add(std::move(w));
         }
         hand.Add(Node("WeaponHolder").Add(std::move(models)));
 
         Node back("BackWeapons");
+        back.With(Component("SetWeaponPos"));
         back.At(M(0, 0.05, -0.18));
         for (int id = 0; id < kWeaponModelCount; ++id) {
             Vec3 at = IsGun(id) ? Vec3(0.1, 0, 0) : id == 23 ? Vec3(0, 0, -0.05) : Vec3(-0.15, -0.2, 0);
@@ -170,6 +181,8 @@ private:
         f["Armour"] = Ref("Armour");
         f["Helmet"] = Ref("Helmet");
         f["hurtPos"] = Ref("HurtPos");
+        f["shootBloodFX"] = Json{{"template", kShotBloodPath}};
+        f["rpgBullet"] = Json{{"template", online_ ? kRocketPath : kRocketOfflinePath}};
         Json weapons = Json::array(), back = Json::array();
         const std::string hand = std::string(kPlayerHandBone) + "/WeaponHolder/WeaponModels/";
         for (int id = 0; id < kWeaponModelCount; ++id) {
