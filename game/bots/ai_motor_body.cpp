@@ -88,6 +88,8 @@ void AIMotor::OnEnemyObjActive() {
         if (patrolTarget) SetDestination(patrolTarget->transform().position());
     }
     OwnAr = OwnHl = false;
+    // A reused body stands up again: its animator still holds the pose of its last death.
+    if (aiAnim && aiAnim->animator) aiAnim->animator->SetBool("Death_b", false);
     baseMesh = gameObject().GetComponentInChildren<cf::SkinnedMeshRenderer>(true);
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tools/scenegen/animator.h"
+#include "tools/scenegen/bots.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/items.h"
@@ -61,6 +62,8 @@ Files GenerateContent(const Inputs& inputs) {
     }
     for (const auto& [path, tree] : TreeTemplates(inputs.world)) files["templates/" + path + ".json"] = Format(tree);
     files["animators/" + std::string(kPlayerAnimator) + ".json"] = Format(PlayerAnimatorGraph());
+    for (const auto& [path, tree] : BotTemplates()) files["templates/" + path + ".json"] = Format(tree);
+    files["animators/" + std::string(kBotAnimator) + ".json"] = Format(BotAnimatorGraph());
     for (const auto& [path, tree] : MountTemplates(SourceClip(inputs, "mountSkyDive"), SourceClip(inputs, "mountMove")))
         files["templates/" + path + ".json"] = Format(tree);
     files["animators/" + std::string(kMountAnimator) + ".json"] = Format(MountAnimatorGraph());

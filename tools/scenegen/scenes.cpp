@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/scenegen/bots.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
@@ -229,18 +230,28 @@ private:
         return land;
     }
 
+    static std::string MarkerName(int triggerID) { return Numbered("EnemyCreatTrigger", triggerID, 1); }
+
     // Online bot-zone markers on the start centres, in zone order, each with its spawn points.
     Node OnlineMarkers() const {
         Node all("EnemyCreatTriggers");
-        for (const auto& c : m_.startCentres)
-            all.Add(PointGroup(Numbered("EnemyCreatTrigger", c.triggerID, 1), "SpawnPoint", c.spawnPoints, c.position));
+        for (const auto& c : m_.startCentres) {
+            Node marker = PointGroup(MarkerName(c.triggerID), "SpawnPoint", c.spawnPoints, c.position);
+            marker.With(ZoneMarker(c.triggerID));
+            all.Add(std::move(marker));
+        }
         return all;
     }
 
     // The way-point registry: its groups in zone order (zone n belongs to marker n).
     Node WayPointRegistry() const {
         Node registry("AIPath");
-        for (const auto& z : m_.botZones) registry.Add(PointGroup(z.name, "WayPoint", z.wayPoints));
+        registry.With(Component("AIPath"));
+        for (const auto& z : m_.botZones) {
+            Node zone = PointGroup(z.name, "WayPoint", z.wayPoints);
+            zone.With(ZoneGroup(zone, "AIPath/" + z.name, "EnemyCreatTriggers/" + MarkerName(z.triggerID)));
+            registry.Add(std::move(zone));
+        }
         return registry;
     }
 
