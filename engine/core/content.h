@@ -31,6 +31,7 @@ class Content {
 public:
     Content(World& world, std::filesystem::path dataDir, std::vector<std::filesystem::path> overlays = {});
 
+    World& world() const { return world_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Folders laid over the data folder: a file there takes the place of the same path below,
     // and may add scenes and templates. A later overlay lies over the earlier ones.

@@ -7,7 +7,7 @@
 // equipment, arming, the body's receivers, the pool of dead bots), ai_motor_decisions.cpp
 // (the owner's per-frame loop: poison, search, target choice, chase, patrol, escapes) and
 // ai_motor_combat.cpp (the shot, hits, death, the loot crate); ai_motor_links.cpp what it
-// calls of the players.
+// calls of the players and the loot crate.
 
 #include <cstdint>
 #include <optional>
@@ -144,9 +144,11 @@ private:
     // The master's share of a death: crate, alive count, kill report and kill credit.
     void ReportDeath();
     void SendEquipment(bool armour);
-    // What the bot calls of the players (ai_motor_links.cpp): a shot's hit and the kill credit.
+    // What the bot calls of its neighbours (ai_motor_links.cpp): a shot's hit on a player,
+    // the kill credit and the crate's entries.
     void HitPlayer(PlayerMoveControl& player);
     void CreditKill();
+    void FillCrate(cf::GameObject& crate, std::int32_t index, const std::string& path);
 
     bool dead_ = false;  // set by the first AIDeath of a life, cleared at activation
     bool dropped_ = false;

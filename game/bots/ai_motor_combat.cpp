@@ -44,6 +44,12 @@ glm::vec3 Direction(const glm::vec3& v) {
     return l > 0 ? v / l : glm::vec3(0);
 }
 
+// The last path segment of a template's resource path: the name the loot paths are built of.
+std::string TemplateName(const cf::TemplateRef& t) {
+    const auto slash = t.path.rfind('/');
+    return slash == std::string::npos ? t.path : t.path.substr(slash + 1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the shot
@@ -275,8 +281,22 @@ void AIMotor::DestroyDeathBody() {
 }
 
 void AIMotor::DropItem() {
+    // One crate per death, whatever number of copies of the call arrive.
     if (!Net(world()).IsMasterClient() || dropped_) return;
     dropped_ = true;
+    const auto& links = world().Service<BotMatchLinks>();
+    if (!links.Live() || !links.dropItem || links.dropItem->size() <= static_cast<std::size_t>(kCrateItem)) return;
+    const auto& items = *links.dropItem;
+    std::vector<std::pair<std::int32_t, std::string>> entries;
+    if (ownWeapon > 0 && ownWeapon < static_cast<std::int32_t>(items.size()))
+        entries.emplace_back(0, "GameProps/Weapons/" + TemplateName(items[static_cast<std::size_t>(ownWeapon)]));
+    if (OwnAr) entries.emplace_back(1, "GameProps/Props/Armour");
+    if (OwnHl) entries.emplace_back(2, "GameProps/Props/Helmet");
+    if (entries.empty()) return;
+    cf::GameObject* crate = Net(world()).Instantiate("GameProps/Props/" + TemplateName(items[kCrateItem]),
+                                                     transform().position(), glm::quat(1, 0, 0, 0), true);
+    if (!crate) return;
+    for (const auto& [index, path] : entries) FillCrate(*crate, index, path);
 }
 
 }  // namespace game

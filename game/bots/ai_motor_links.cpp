@@ -1,8 +1,10 @@
-// What the online bot calls of the players: the shot's hit and the kill credit.
+// What the online bot calls of its neighbours: the player it shoots at or is killed by, and
+// the loot crate of its death.
 
 #include "engine/math/rotation.h"
 #include "game/bots/ai_motor.h"
 #include "game/online/rpc_sender.h"
+#include "game/player/death_crate.h"
 #include "game/player/player_move_control.h"
 
 namespace game {
@@ -30,6 +32,13 @@ void AIMotor::CreditKill() {
     auto* player = lastHitEnemy ? lastHitEnemy->GetComponent<PlayerMoveControl>() : nullptr;
     if (!player || player->Hp <= 0) return;
     RPCSender::CallRPC<&PlayerMoveControl::AddKillCount>(ViewOf(*player), *player, RpcTargets::All);
+}
+
+void AIMotor::FillCrate(cf::GameObject& crate, std::int32_t index, const std::string& path) {
+    auto* box = crate.GetComponent<Box>();
+    if (!box) return;
+    RPCSender::CallRPC<&Box::SetPlayerDropItemToBox>(crate.GetComponent<NetworkView>(), *box, RpcTargets::All, index,
+                                                     path, -1.0f, -1.0f);
 }
 
 }  // namespace game

@@ -16,16 +16,21 @@ namespace {
 constexpr float kSprintFactor = 1.8f;
 }  // namespace
 
-const std::array<PlayerCore::FrameStep, 9> PlayerCore::kFrameSteps = {{
+const std::array<PlayerCore::FrameStep, 14> PlayerCore::kFrameSteps = {{
     {"SetIsGrounded", &PlayerCore::SetIsGrounded},
     {"Summon", &PlayerCore::Summon, Twins::OnlineOnly},
     {"Pick", &PlayerCore::Pick},
+    {"SetUseWeaponID", &PlayerCore::SetUseWeaponID},
+    {"SetReload", &PlayerCore::SetReload},
+    {"SetBulletText", &PlayerCore::SetBulletText},
     {"SetAim", &PlayerCore::SetAim},
     {"UseMedical", &PlayerCore::UseMedical},
     {"SetLookAround", &PlayerCore::SetLookAround},
     {"PoisonDamage", &PlayerCore::PoisonDamage},
     // Offline the mount step comes after the poison step.
     {"Summon", &PlayerCore::Summon, Twins::OfflineOnly},
+    {"Fire", &PlayerCore::Fire},
+    {"FireButtonOff", &PlayerCore::FireButtonOff},
     {"AimOffsetChange", &PlayerCore::AimOffsetChange},
 }};
 
@@ -302,6 +307,10 @@ void PlayerCore::Describe(cf::TypeBuilder<PlayerCore>& t) {
     CF_METHOD(t, SetLookAroundReturnDone);
     CF_METHOD(t, LooKPosReset);
     CF_METHOD(t, LooKPosSetParachutePos);
+    CF_METHOD(t, ReloadAniEvent);
+    CF_METHOD(t, SetSingleShoot);
+    CF_METHOD(t, SetAllMesh);
+    CF_METHOD(t, SetAimLerpOn);
     CF_METHOD(t, CallSummon);
     CF_METHOD(t, AttachSummon);
 }

@@ -85,7 +85,8 @@ public:
     std::vector<std::int32_t> AimPointLevel;
     std::vector<float> FireOffset;
     std::vector<cf::TemplateRef> AimPointPrefab;
-    cf::TemplateRef shootBloodFX, rpgBullet, bulletMark;
+    cf::TemplateRef shootBloodFX, rpgBullet;
+    cf::Ref<cf::GameObject> bulletMark;  // the bullet mark last taken from the pool
     float fireDistance = 1000;
     float meleeAttackDis = 0;
     float nextFire = 0;
@@ -242,11 +243,28 @@ public:
     bool ShieldShown(bool inHand) const;
     bool ShieldCovers(const glm::vec3& attacker, bool inHand) const;
 
-    // --- weapon slots: what movement uses of them
+    // --- weapon slots, switching, reload and the ammunition text (player_weapons.cpp)
     static std::int32_t changeWeaponType(std::int32_t id);
     void SetWeaponShow(std::int32_t index, bool state);
     void SetBackWeapon(std::int32_t index, bool state);
     void handAttack();
+    void SetUseWeaponID();
+    // The timed switch: the model comes to the hand after 0.3 s, the trigger 0.5 s later.
+    cf::Step ChangeGun();
+    void SetReload();
+    // Animation events of the reload and single-shot clips.
+    void ReloadAniEvent();
+    void SetSingleShoot();
+    void SetBulletText();
+    void SetAllMesh(bool value);
+    void SetAimLerpOn(float fieldOfView);
+
+    // --- firing (player_fire.cpp) and hit resolution (player_hits.cpp)
+    void Fire();
+    void FireButtonOff();
+    void ResolveShotHit(const cf::RaycastHit& hit, bool fallOff, bool timerShot);
+    // Fall-off by distance: type 0 divides by half the distance, 1 keeps the value.
+    float DistanceDamage(float value, const glm::vec3& tempPos, std::int32_t type) const;
 
     // Which twin runs a step of the frame order.
     enum class Twins : std::uint8_t { Both, OnlineOnly, OfflineOnly };
@@ -257,7 +275,7 @@ public:
     };
     // The controlling copy's per-frame order. The twins share it but for the few steps the
     // one twin runs at another place than the other.
-    static const std::array<FrameStep, 9> kFrameSteps;
+    static const std::array<FrameStep, 14> kFrameSteps;
 
     static void Describe(cf::TypeBuilder<PlayerCore>& t);
 
@@ -272,6 +290,15 @@ protected:
     virtual void SendBackWeapon(std::int32_t id, bool state) = 0;
     virtual void RemoveSkyDiveMount() = 0;
     virtual void AnnounceBegin() {}
+    // --- the twins' differences in weapons and shots
+    // Online the controlling copy tells the other copies the slots and the model in hand.
+    virtual void SendChangeGunModel() {}
+    // Online the other clients are shown where a shot came from.
+    virtual void SendShotDirection() {}
+    // Online every client creates the rocket; offline it is created here.
+    virtual void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) = 0;
+    virtual void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head,
+                              bool timerShot) = 0;
     // The chosen mount created at `at`: networked online, locally offline; null when the
     // match holds no mount templates or the room refuses it.
     virtual cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) = 0;
@@ -317,10 +344,23 @@ protected:
     // One info line about what the controlling copy's player does.
     void Report(std::string_view what);
 
+    // Slot buttons: true when the press put the drawn weapon away, which ends the frame's
+    // handling of the buttons.
+    bool PressSlot(std::int32_t slot);
+    void UpdateBackGun();
+    void StartChangeGun();
+    bool AnySlotDrawn() const { return weapon01IsUse || weapon02IsUse || weapon03IsUse; }
+    void ReleaseScope();
+    void FireShot(bool timerShot, bool fallOff);
+    bool CastShotRay();
+    void RocketCoolDown(float now);
+    void PlaceBulletMark(const cf::RaycastHit& hit);
+    void ShowBlood(const glm::vec3& at);
+
     const bool online_;
-    // Set while the weapon switch sequence runs; the free-look release must not hand the
-    // trigger back in the middle of it.
-    bool changeGunRunning = false;
+    // Switch sequences still running (several may overlap); the free-look release must not
+    // hand the trigger back in the middle of one.
+    int changeGunRunning = 0;
     bool walking_ = false;
     cf::LayerMask groundMask_ = 0;  // of kGroundLayerName
 

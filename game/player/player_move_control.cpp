@@ -137,6 +137,11 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetDriveOff);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetWeaponShow);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetBackWeapon);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, ChangeGunModel);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SendWeaponAbout);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, SentSoundDir);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, RPGShoot);
+    CF_METHOD(t, ShootSoundDir);
     // Damage, death and equipment.
     CF_FIELD(t, rank);
     CF_FIELD(t, hurtTarget);

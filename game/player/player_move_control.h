@@ -44,6 +44,14 @@ public:
     void TakeDamage(float damage) override;
     void Vip() { Hp = maxHp; }
 
+    // --- weapons: the mirrors of the slots and the shots (remote-call receivers)
+    void ChangeGunModel(std::vector<std::int32_t> WeaponIDs, std::int32_t ModelIndex, std::int32_t UseWeaponID);
+    void SendWeaponAbout(std::int32_t _useWeaponID, std::vector<float> _weaponBulletCount,
+                         std::vector<float> _realUseBullet, std::vector<std::int32_t> _weaponIDs);
+    void SentSoundDir();
+    void ShootSoundDir();
+    void RPGShoot(glm::vec3 Pos, glm::quat Rota);
+
     // --- damage, death and the result panel (player_damage.cpp, player_death.cpp)
     bool resultReported = false;  // the host has had this match's statistics
     void TakeDamage(float Damage, std::string KillerName);
@@ -76,6 +84,10 @@ protected:
     void SendBackWeapon(std::int32_t id, bool state) override;
     void RemoveSkyDiveMount() override;
     void AnnounceBegin() override;
+    void SendChangeGunModel() override;
+    void SendShotDirection() override;
+    void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) override;
+    void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head, bool timerShot) override;
     cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;
     void SeatOnSummonedMount(cf::GameObject& mount) override;
 

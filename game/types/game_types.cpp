@@ -14,6 +14,7 @@
 #include "game/bots/enemy_creat_trigger.h"
 #include "game/bots/ragdoll_replace.h"
 #include "game/core/audio_clip_manager.h"
+#include "game/core/effect_pools.h"
 #include "game/core/localization.h"
 #include "game/core/name_library_system.h"
 #include "game/core/world_environment.h"
@@ -23,11 +24,15 @@
 #include "game/match/match_controller.h"
 #include "game/online/account_controller.h"
 #include "game/online/game_control_receiver.h"
+#include "game/player/bullet_trigger.h"
 #include "game/player/player_audio_play.h"
 #include "game/player/player_camera.h"
 #include "game/player/player_move_control.h"
+#include "game/player/player_fire_timer.h"
 #include "game/player/player_move_control_offline.h"
 #include "game/player/summon_data.h"
+#include "game/player/weapon_models.h"
+#include "game/vehicles/vehicles.h"
 #include "game/player/shop_show.h"
 #include "game/player/select_mesh.h"
 #include "game/player/death_crate.h"
@@ -90,6 +95,20 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<RagdollReplace>();
     content.RegisterType<AIDeathDrop>();
     content.RegisterType<AIHead>();
+    // Weapons, shots and what they hit.
+    content.RegisterType<SetWeaponPos>();
+    content.RegisterType<ComPonentControl>();
+    content.RegisterType<AutoFireTimer>();
+    content.RegisterType<BulletTrigger>();
+    content.RegisterType<BulletTriggerOffline>();
+    content.RegisterType<PoolController>();
+    content.RegisterType<AutoRecycleEffect>();
+    content.RegisterType<FXPoolManager>();
+    content.RegisterType<FXDisable>();
+    content.RegisterType<RandomFakeImpact>();
+    content.RegisterType<CarControll>();
+    content.RegisterType<TankControl>();
+    RegisterWeaponBehaviours(content.world());
 }
 
 }  // namespace game

@@ -25,7 +25,9 @@ Sounding Equip(PlayerWorld& pw) {
     s.player = &pw.Landed();
     cf::GameObject& body = s.player->gameObject();
     s.own = &body.AddComponent<cf::AudioSource>();
-    s.gun = &body.FindPath("Body/Hand/Pistol")->AddComponent<cf::AudioSource>();
+    cf::GameObject& pistol = *body.FindPath("Body/Hand/Pistol");
+    pistol.SetActive(true);  // in hand
+    s.gun = &pistol.AddComponent<cf::AudioSource>();
     s.audio = &body.AddComponent<PlayerAudioPlay>();
     s.player->useWeaponID = 0;
     s.player->weaponIDs[0] = 1;

@@ -269,6 +269,7 @@ TEST(FreeLook, TheBodyKeepsItsHeadingAndTheCameraSwingsBackOnRelease) {
     for (Mode mode : kModes) {
         PlayerWorld pw(mode);
         auto& p = pw.Landed();
+        pw.w.RunSeconds(1, kStep);  // the fists' first switch sequence is over
         auto& cam = pw.camera();
         auto& camObj = pw.w.Find("MainCamera");
         cam.x = 10;

@@ -20,11 +20,11 @@ TEST(PlayerFrameOrder, TheOnlineMountStepFollowsTheGroundTestTheOfflineOneComesL
     };
     using V = std::vector<std::string_view>;
     EXPECT_EQ(order(PlayerCore::Twins::OfflineOnly),
-              (V{"SetIsGrounded", "Summon", "Pick", "SetAim", "UseMedical", "SetLookAround", "PoisonDamage",
-                 "AimOffsetChange"}));
+              (V{"SetIsGrounded", "Summon", "Pick", "SetUseWeaponID", "SetReload", "SetBulletText", "SetAim",
+                 "UseMedical", "SetLookAround", "PoisonDamage", "Fire", "FireButtonOff", "AimOffsetChange"}));
     EXPECT_EQ(order(PlayerCore::Twins::OnlineOnly),
-              (V{"SetIsGrounded", "Pick", "SetAim", "UseMedical", "SetLookAround", "PoisonDamage", "Summon",
-                 "AimOffsetChange"}));
+              (V{"SetIsGrounded", "Pick", "SetUseWeaponID", "SetReload", "SetBulletText", "SetAim", "UseMedical",
+                 "SetLookAround", "PoisonDamage", "Summon", "Fire", "FireButtonOff", "AimOffsetChange"}));
 }
 
 // b's copy of a player created on a (found by its view id once it has arrived).

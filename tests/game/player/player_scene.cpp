@@ -11,6 +11,27 @@
 
 namespace game::test {
 
+namespace {
+// The model of every weapon id, in the hands and on the back: 0 the fists, 1 the pistol,
+// the others by number. Either references from the root or the objects themselves (in hand
+// the fists are shown, nothing on the back; a gun sits 0.1 to the right of its holder).
+std::string Models(const std::string& path, bool refs, bool inHand = false) {
+    std::string out;
+    for (int id = 0; id < kTestWeaponModels; ++id) {
+        const std::string name = id == 0 ? "Fists" : id == 1 ? "Pistol" : "W" + std::to_string(id);
+        if (!out.empty()) out += ", ";
+        if (refs) {
+            out += R"({"ref": ")" + path + name + R"("})";
+            continue;
+        }
+        const bool shown = inHand && id == 0;
+        out += R"({"name": ")" + name + R"(", "active": )" + (shown ? "true" : "false") +
+               (inHand ? "" : R"(, "position": [0.1, 0, 0])") + "}";
+    }
+    return out;
+}
+}  // namespace
+
 std::string PlayerTemplate(const std::string& name, const char* type, bool networked) {
     std::string views = networked ? R"(, {"type": "NetworkView"})" : "";
     return R"({"name": ")" + name + R"(", "tag": "Player",
@@ -18,14 +39,15 @@ std::string PlayerTemplate(const std::string& name, const char* type, bool netwo
             {"type": ")" + type + R"(", "moveSpeed": 5, "jumpSpeed": 0.1, "fallSpeed": 20, "y": 45,
              "StandPos": {"ref": "StandPos"}, "CrouchPos": {"ref": "CrouchPos"},
              "CrawlPos": {"ref": "CrawlPos"}, "ParachutePos": {"ref": "ParachutePos"},
-             "weapons": [{"ref": "Body/Hand/Fists"}, {"ref": "Body/Hand/Pistol"}],
-             "BackWapons": [{"ref": "Body/Back/Fists"}, {"ref": "Body/Back/Pistol"}]},
+             "weapons": [)" + Models("Body/Hand/", true) + R"(],
+             "BackWapons": [)" + Models("Body/Back/", true) + R"(]},
             {"type": "CharacterController", "height": 2, "radius": 0.5, "stepOffset": 0.8, "slopeLimit": 65},
             {"type": "Animator", "controller": "PlayerBody"})" + views + R"(],
         "children": [
             {"name": "Body", "children": [
-                {"name": "Hand", "children": [{"name": "Fists"}, {"name": "Pistol"}]},
-                {"name": "Back", "children": [{"name": "Fists", "active": false}, {"name": "Pistol", "active": false}]}]},
+                {"name": "Hand", "children": [)" + Models("", false, true) + R"(]},
+                {"name": "Back", "components": [{"type": "SetWeaponPos"}],
+                 "children": [)" + Models("", false, false) + R"(, {"name": "Weapon_Grenade", "active": false}]}]},
             {"name": "LookPos", "tag": "LookPos", "position": [0, 1.6, 0]},
             {"name": "StandPos", "position": [0, 1.6, 0]},
             {"name": "CrouchPos", "position": [0, 1.0, 0]},

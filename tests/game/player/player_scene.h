@@ -22,6 +22,7 @@ inline constexpr float kExitHeight = 300;
 inline constexpr float kRoofX = 50;          // a roof on layer 15, 10 units over the ground
 inline constexpr int kMountTemplateCount = 11;
 inline constexpr int kMountCoolDown = 5;
+inline constexpr int kTestWeaponModels = 24;  // models "Body/Hand/..." and "Body/Back/..." by weapon id
 
 // The online player template's path: a name of the catalogue's player family.
 inline constexpr const char* kOnlinePlayer = "PlayerPrefab/Role00";

@@ -71,6 +71,7 @@ TEST(RoomServerBounds, AJoinerThatNeverReadsCostsAWindowNotTheHistory) {
         actors.push_back(JoinRaw(f, raw, "Full", i == 0));
         raw.keep_received = false;
         raw.received.clear();
+        raw.messages = 0;
         fillers.push_back(&raw);
     }
     const std::vector<Value> payload(kMaxCreationValues, Value{std::string(kMaxArgStringBytes, 'x')});
@@ -83,15 +84,20 @@ TEST(RoomServerBounds, AJoinerThatNeverReadsCostsAWindowNotTheHistory) {
                                                        .data = payload}));
         }
         // Paced as clients that read what they are sent: a few creations each, then the
-        // relay catches up.
+        // relay catches up, each filler having read the others' creations. Pacing by the
+        // server's count alone let a loaded machine fall behind until the fillers were
+        // dropped as slow clients.
         if (n % 5 == 0) {
             const uint64_t made = static_cast<uint64_t>(n) * kFillers;
-            // A loaded machine may take seconds to move a few hundred kilobytes through
-            // every peer's window; what is checked here is that nothing is lost.
-            ASSERT_TRUE(f.StepUntil([&] { return f.server().Stats().creations == made; }, 30000))
+            const auto relayed = [&] {
+                for (const auto* raw : fillers) {
+                    if (raw->messages < static_cast<uint64_t>(n) * (kFillers - 1)) return false;
+                }
+                return f.server().Stats().creations == made;
+            };
+            ASSERT_TRUE(f.StepUntil(relayed, 30000))
                 << f.server().Stats().creations << " of " << made << " creations, "
                 << f.server().Stats().slow_clients_dropped << " slow, " << f.server().Stats().kicks << " kicks";
-            f.StepFor(3);
         }
     }
     const uint64_t expected = static_cast<uint64_t>(kFillers) * kCreationsEach;
