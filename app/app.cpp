@@ -38,11 +38,8 @@ namespace cf::app {
 
 namespace {
 
-// Clients that connect with different values never see each other's rooms.
-constexpr const char* kLobbyName = "circlefall-1";
-
 // The subsystems that log under a name of their own; --log takes these.
-constexpr std::string_view kSubsystems[] = {"animation", "app",    "engine", "host",  "input",    "match", "nav",
+constexpr std::string_view kSubsystems[] = {"accounts", "animation", "app", "engine", "host", "input", "match", "nav",
                                             "network",   "physics", "player", "scene", "settings", "ui",    "web"};
 
 std::string KnownSubsystems() {
@@ -148,10 +145,10 @@ bool StartServices(const Options& o, Services& s, spdlog::logger& log) {
 // Puts this client in the named room: joins it, or creates it when nobody has yet (and joins
 // again when another client created it first). Once in, incoming room traffic is paused so
 // that nothing of the room is created before the start scene is loaded; the caller resumes it.
-bool JoinNamedRoom(World& world, const std::string& room, spdlog::logger& log) {
+bool JoinNamedRoom(World& world, const std::string& room, const std::string& lobby, spdlog::logger& log) {
     auto& net = world.Service<Network>();
     NetSettings settings = net.defaults;
-    settings.app_version = kLobbyName;
+    settings.app_version = lobby;
     settings.player_name = cf::Get(world.settings(), game::keys::kPlayerName);
     enum class Want { Lobby, Join, Create, Done } want = Want::Lobby;
     std::string failure;
@@ -204,6 +201,20 @@ bool JoinNamedRoom(World& world, const std::string& room, spdlog::logger& log) {
     }
     log.error("{}", failure);
     return false;
+}
+
+// The lobby of the start-up scene's connection manager: --room meets the game's own
+// matchmaking there, and the scene is the one place that names it.
+std::string StartUpLobbyName(World& world, const std::string& startup) {
+    const auto& scene = world.content().Scene(startup);
+    if (scene.contains("objects") && scene["objects"].is_array())
+        for (const auto& obj : scene["objects"])
+            if (obj.is_object() && obj.contains("components") && obj["components"].is_array())
+                for (const auto& c : obj["components"])
+                    if (c.is_object() && c.value("type", "") == "LinkManager" && c.contains("lobbyName") &&
+                        c["lobbyName"].is_string())
+                        return c["lobbyName"].get<std::string>();
+    throw LoadError("--room: the start-up scene " + startup + " has no LinkManager naming the lobby");
 }
 
 }  // namespace
@@ -414,7 +425,7 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
         // Load the start scene's file now, so that a broken one stops the program here.
         world.content().Scene(startup);
         world.content().Scene(start);
-        if (!o.room.empty() && !JoinNamedRoom(world, o.room, log)) return 1;
+        if (!o.room.empty() && !JoinNamedRoom(world, o.room, StartUpLobbyName(world, startup), log)) return 1;
         world.LoadSceneNow(startup);
         if (start != startup) {
             // As the game reaches any scene: the start-up scene's kept objects exist and have
@@ -457,6 +468,7 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
     FrameProfile profile;
     if (o.profile) world.SetProfile(&profile);
     std::string reason;
+    std::string after;  // the scene the start-up scene went on to
     while (reason.empty()) {
         if (world.quitRequested()) reason = "the game ended the run";
         else if (o.maxFrames && world.time().frameCount >= o.maxFrames) reason = "frame limit";
@@ -466,6 +478,7 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
             reason = "scene " + o.untilScene + " loaded";
         if (!reason.empty()) break;
         world.Frame(o.frameTime);
+        if (start == startup && after.empty() && world.activeScene() != startup) after = world.activeScene();
         if (o.snapshotFrame && world.time().frameCount == *o.snapshotFrame) {
             writeFrameOutputs();
             frameOutputsWritten = true;
@@ -492,6 +505,8 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
     summary.exitReason = reason;
     if (start == startup && world.activeScene() == startup && world.scenesLoaded() == 1)
         summary.note = "the start-up scene " + startup + " has nothing to start";
+    else if (!after.empty())
+        summary.note = "the start-up scene " + startup + " went on to " + after;
     if (!problems.empty()) {
         problems.resize(problems.size() - 2);
         log.error("{}", problems);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -255,6 +256,26 @@ struct FieldCodec<std::vector<T>> {
         auto a = nlohmann::json::array();
         for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e));
         return a;
+    }
+};
+
+// A dictionary with text keys, as a JSON object.
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+    static std::string Read(const nlohmann::json& j, std::map<std::string, T>& out, LoadContext& ctx) {
+        if (!j.is_object()) return detail::TypeError(j, "an object");
+        std::map<std::string, T> read;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            auto err = FieldCodec<T>::Read(it.value(), read[it.key()], ctx);
+            if (!err.empty()) return "[\"" + it.key() + "\"]: " + err;
+        }
+        out = std::move(read);
+        return {};
+    }
+    static nlohmann::json Write(const std::map<std::string, T>& m) {
+        auto o = nlohmann::json::object();
+        for (const auto& [k, v] : m) o[k] = FieldCodec<T>::Write(v);
+        return o;
     }
 };
 

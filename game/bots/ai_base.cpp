@@ -14,8 +14,13 @@ bool AIBase::IsMine() const {
 void AIBase::SetDestination(const glm::vec3& TargetPos) {
     if (!IsMine() || !nav || !nav->enabled()) return;
     nav->SetStopped(false);
-    nav->SetDestination(TargetPos);
+    hasAsked_ = nav->SetDestination(TargetPos);
+    asked_ = TargetPos;
     if (aiAnim) aiAnim->OnRunAnim(1);
+}
+
+bool AIBase::HeadsFor(const glm::vec3& point) const {
+    return nav && nav->enabled() && hasAsked_ && (nav->hasPath() || nav->pathPending()) && asked_ == point;
 }
 
 void AIBase::FetchParts() {

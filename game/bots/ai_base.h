@@ -57,6 +57,9 @@ public:
     bool IsPoisoning() const { return poisonGasCount > 0; }
     // Owner only, agent enabled: un-stops the agent, walks to the point and runs.
     void SetDestination(const glm::vec3& TargetPos);
+    // Whether the agent's destination is that point: the point last asked for, which the
+    // agent keeps as its destination while its path leads there.
+    bool HeadsFor(const glm::vec3& point) const;
 
     static void Describe(cf::TypeBuilder<AIBase>& t);
 
@@ -66,6 +69,8 @@ protected:
     void FetchParts();
 
 private:
+    glm::vec3 asked_{0};
+    bool hasAsked_ = false;
     float oriSpeed_ = 0;
     bool isBornOnPlain_ = false;
     bool isSail_ = false, isEscapeToSafe_ = false, noBoatToEsc_ = false;

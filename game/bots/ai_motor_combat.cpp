@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/content.h"
+#include "engine/math/rotation.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -18,6 +19,7 @@
 #include "game/bots/bot_links.h"
 #include "game/bots/character_target_list.h"
 #include "game/bots/ragdoll_replace.h"
+#include "game/core/effect_pools.h"
 #include "game/core/localization.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/match/match_controller.h"
@@ -166,6 +168,12 @@ void AIMotor::OnHit(DamagePackage dp) {
         }
     }
     if (!IsEquipArmour() && !IsEquipHelmet()) HP -= damage;
+    if (!bloodFX.empty()) {
+        if (cf::GameObject* blood = FXPoolManager::GetInstance()->FXInstantiate(bloodFX)) {
+            const glm::quat facing = glm::dot(dp.Normal, dp.Normal) > 0 ? cf::LookRotation(dp.Normal) : glm::quat(1, 0, 0, 0);
+            blood->transform().SetPositionAndRotation(dp.Position, facing);
+        }
+    }
     RPCSender::CallRPC<&AIMotor::OnHitGetTarget>(view.get(), *this, RpcTargets::All, dp.ID,
                                                  world().random().Range(0, 10), dp.Normal, dp.Team);
     RPCSender::CallRPC<&AIMotor::UpdateHP>(view.get(), *this, RpcTargets::All, HP);

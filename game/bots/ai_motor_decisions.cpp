@@ -209,7 +209,7 @@ void AIMotor::ChangeTarget(cf::GameObject* AttackTarget) {
 
 void AIMotor::PatrolMotion() {
     const glm::vec3 here = transform().position();
-    if (patrolTarget && nav && nav->enabled() && nav->destination() != patrolTarget->transform().position())
+    if (patrolTarget && nav && nav->enabled() && !HeadsFor(patrolTarget->transform().position()))
         WalkTo(patrolTarget.get());
     if (patrolTarget && DistanceSqr(patrolTarget->transform().position(), here) >= Sqr(patrolTargetDis)) return;
     if (!nav || !nav->enabled() || !enemyCreatTrigger) return;
@@ -250,7 +250,7 @@ void AIMotor::InjuredEscape(bool IsAttack) {
         InjuredEscTarget = best;
         escapeTarget = patrolTarget = nullptr;
     }
-    if (nav && nav->destination() != InjuredEscTarget->transform().position()) WalkTo(InjuredEscTarget.get());
+    if (!HeadsFor(InjuredEscTarget->transform().position())) WalkTo(InjuredEscTarget.get());
 }
 
 void AIMotor::AttackMove() {

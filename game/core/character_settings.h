@@ -1,5 +1,6 @@
 #pragma once
-// The stored choice of character and of parachute mount, and the player's chosen name.
+// The stored choice of character and of parachute mount, the player's chosen name and the
+// two currencies.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,8 @@ namespace game::keys {
 inline constexpr cf::SettingKey<std::int32_t> kSkin{"Skin", 0};
 inline constexpr cf::SettingKey<std::string> kPlayerName{"PlayerName", ""};
 inline constexpr cf::SettingKey<std::int32_t> kParachute{"Parachute", 0};
+inline constexpr cf::SettingKey<float> kMoney{"Money", 0};
+inline constexpr cf::SettingKey<float> kCrystel{"Crystel", 0};
 
 // A stored index outside the characters reads as character 0 (the store may have been
 // edited), and the stored value is left as it is.

@@ -116,6 +116,7 @@ void AccountController::Describe(cf::TypeBuilder<AccountController>& t) {
     CF_FIELD(t, HadCharacterIndex);
     CF_FIELD(t, ParachuteIds);
     CF_FIELD(t, CharacterIds);
+    CF_FIELD(t, DataDic);
     CF_FIELD(t, InitDataKey1);
     CF_FIELD(t, InitUserDataValue1);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/accounts/account_client.h"
 #include "engine/settings/setting_key.h"
+#include "game/core/character_settings.h"
 
 namespace game {
 
@@ -19,8 +20,6 @@ inline constexpr cf::SettingKey<std::string> kCharacterIDList{"CharacterID", "0"
 inline constexpr cf::IndexedSettingKey<std::int32_t> kUnlockParachute{"UnlockParachute", 0};
 inline constexpr cf::IndexedSettingKey<std::int32_t> kCharacterOwned{"", 0};  // "0", "1", ...
 inline constexpr cf::IndexedSettingKey<std::int32_t> kUnlockHelmet{"UnlockHelmet", 0};
-inline constexpr cf::SettingKey<float> kMoney{"Money", 0};
-inline constexpr cf::SettingKey<float> kCrystel{"Crystel", 0};
 inline constexpr cf::SettingKey<std::int32_t> kConsumption{"Consumption", 0};
 // The account id of the last sign-in; the read-back after a login uses it.
 inline constexpr cf::SettingKey<std::string> kAccountId{"AccountId", ""};

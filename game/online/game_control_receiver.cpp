@@ -68,6 +68,7 @@ void GameControlReceiver::Describe(cf::TypeBuilder<GameControlReceiver>& t) {
     GAME_RPC_RECEIVER(t, GameControlReceiver, OnGetPlanePos);
     GAME_RPC_RECEIVER(t, GameControlReceiver, OnGetPlaneLeftRight);
     GAME_RPC_RECEIVER(t, GameControlReceiver, GoToMainScene);
+    GAME_RPC_RECEIVER(t, GameControlReceiver, GetConnectPlayer);
 }
 
 }  // namespace game

@@ -275,6 +275,8 @@ inline constexpr auto kReceivers = [] {
         Declare(R, "OnGetDuQuan", Bit(Relay), ToAll, Master, {Int(0, kCircleCentreCount - 1)}),
         Declare(R, "OnGetPlanePos", Bit(Relay), ToAll, Master, {Vector()}),
         Declare(R, "OnGetPlaneLeftRight", Bit(Relay), ToAll, Master, {Vector(), Vector()}),
+        // Only counts the room's players on the receiving client.
+        Declare(R, "GetConnectPlayer", Bit(Relay), ToAll, Any, {}),
 
         // Items, worn parts, mounts, crates, the plane and paratroopers.
         Declare("NetItemData", "DestroyThisThing", GroundItems, ToAll, Any, {}),

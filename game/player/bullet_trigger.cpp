@@ -1,5 +1,7 @@
 #include "game/player/bullet_trigger.h"
 
+#include "game/bots/ai_motor.h"
+#include "game/bots/enemy.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/online/rpc_sender.h"
 #include "game/player/player_move_control.h"
@@ -16,9 +18,37 @@ void RocketBlast::ShowDamage(bool toLocalPlayer) {
 
 void RocketBlast::Describe(cf::TypeBuilder<RocketBlast>& t) { CF_FIELD(t, lifeTime); }
 
+namespace {
+constexpr auto kTakeNamedDamage =
+    static_cast<void (PlayerMoveControl::*)(float, std::string)>(&PlayerMoveControl::TakeDamage);
+}  // namespace
+
 void BulletTrigger::OnTriggerEnter(cf::Collider& other) {
     cf::GameObject& o = other.gameObject();
-    (void)o;
+    const std::string shooter = curPlayer ? curPlayer->playerName : std::string();
+    const bool mine = curPlayer && curPlayer->IsMine();
+    auto& log = world().Log("player");
+    if (o.CompareTag("Enemy")) {
+        auto* bot = o.GetComponent<AIMotor>();
+        if (bot && bot->HP > 0) {
+            DamagePackage package;
+            package.Position = o.transform().position();
+            package.Normal = transform().forward();
+            package.Damage = static_cast<std::int32_t>(kDamage);
+            package.ID = shooter;
+            log.info("rocket blast hits {} for 1000", bot->AIID);
+            bot->OnHit(package);
+            ShowDamage(mine);
+        }
+    }
+    if (o.CompareTag("PlayerTrigger") && o.parent()) {
+        auto* victim = o.parent()->GetComponent<PlayerMoveControl>();
+        if (victim && victim->Hp > 0) {
+            log.info("rocket blast hits {} for 1000", victim->playerName);
+            RPCSender::CallRPC<kTakeNamedDamage>(victim->View(), *victim, RpcTargets::All, kDamage, shooter);
+            ShowDamage(mine);
+        }
+    }
 }
 
 void BulletTrigger::Describe(cf::TypeBuilder<BulletTrigger>& t) {
@@ -28,7 +58,14 @@ void BulletTrigger::Describe(cf::TypeBuilder<BulletTrigger>& t) {
 
 void BulletTriggerOffline::OnTriggerEnter(cf::Collider& other) {
     cf::GameObject& o = other.gameObject();
-    (void)o;
+    if (!o.CompareTag("Enemy")) return;
+    auto* bot = o.GetComponent<Enemy>();
+    if (!bot) return;
+    if (auto* player = PlayerMoveControlOffline::Instance()) player->KillCount(player->KillCount() + 1);
+    bot->hurtTarget = &gameObject();
+    world().Log("player").info("rocket blast hits {} for 1000", bot->enemyName);
+    bot->TakeDamage(kDamage);
+    ShowDamage(true);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 
 #include "engine/core/world.h"
 #include "engine/settings/setting_key.h"
+#include "game/online/link_manager.h"
 
 namespace game {
 
@@ -21,7 +22,6 @@ class PlayerCore;
 
 namespace keys {
 inline constexpr cf::SettingKey<float> kLingMin{"LingMin", 1.5f};
-inline constexpr cf::SettingKey<std::int32_t> kIsDisconnect{"isDisconnect", 0};
 }  // namespace keys
 
 class PlayerCamera : public cf::Component, public cf::SingleInstance<PlayerCamera> {

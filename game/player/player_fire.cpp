@@ -231,18 +231,23 @@ void PlayerMoveControl::SendShotDirection() {
     RPCSender::CallRPC<&PlayerMoveControl::SentSoundDir>(View(), *this, RpcTargets::Others);
 }
 
+std::int32_t PlayerMoveControl::ShotArrow(const cf::Transform& listener, const glm::vec3& shooter) {
+    const glm::vec3 toShooter = shooter - listener.position();
+    const float distance = glm::length(toShooter);
+    // The shooter's own copy (a call run without a room) is no direction at all.
+    if (!(distance < kShotHearingDistance) || distance <= 0) return -1;
+    const glm::vec3 d = toShooter / distance;
+    const float fwd = glm::dot(listener.forward(), d);
+    const float side = glm::dot(listener.right(), d);
+    return std::abs(fwd) > std::abs(side) ? (fwd > 0 ? 2 : 3) : (side > 0 ? 1 : 0);
+}
+
 void PlayerMoveControl::SentSoundDir() {
     auto* control = OnlineControlSyem::Instance();
     PlayerMoveControl* listener = control ? control->playingCharacter.get() : nullptr;
     if (!listener) return;
-    const glm::vec3 toShooter = transform().position() - listener->transform().position();
-    const float distance = glm::length(toShooter);
-    // The shooter's own copy (a call run without a room) is no direction at all.
-    if (!(distance < kShotHearingDistance) || distance <= 0) return;
-    const glm::vec3 d = toShooter / distance;
-    const float fwd = glm::dot(listener->transform().forward(), d);
-    const float side = glm::dot(listener->transform().right(), d);
-    const std::int32_t arrow = std::abs(fwd) > std::abs(side) ? (fwd > 0 ? 2 : 3) : (side > 0 ? 1 : 0);
+    const std::int32_t arrow = ShotArrow(listener->transform(), transform().position());
+    if (arrow < 0) return;
     if (auto* hud = MatchHudPanel::Instance()) hud->SetSoundDirShow(arrow);
 }
 

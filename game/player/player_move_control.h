@@ -50,6 +50,9 @@ public:
                          std::vector<float> _realUseBullet, std::vector<std::int32_t> _weaponIDs);
     void SentSoundDir();
     void ShootSoundDir();
+    // The arrow a shot from `shooter` shows the listener: 0 left, 1 right, 2 ahead, 3 behind;
+    // -1 for none (300 units or more away, or the listener's own shot).
+    static std::int32_t ShotArrow(const cf::Transform& listener, const glm::vec3& shooter);
     void RPGShoot(glm::vec3 Pos, glm::quat Rota);
 
     // --- damage, death and the result panel (player_damage.cpp, player_death.cpp)

@@ -17,13 +17,18 @@
 #include "game/core/effect_pools.h"
 #include "game/core/localization.h"
 #include "game/core/name_library_system.h"
+#include "game/core/send_to_android.h"
 #include "game/core/world_environment.h"
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/hud/sound_dir_hide.h"
 #include "game/match/match_controller.h"
+#include "game/menus/lobby_panel.h"
 #include "game/online/account_controller.h"
 #include "game/online/game_control_receiver.h"
+#include "game/online/link_manager.h"
+#include "game/online/net_details.h"
+#include "game/online/scene_loading.h"
 #include "game/player/bullet_trigger.h"
 #include "game/player/player_audio_play.h"
 #include "game/player/player_camera.h"
@@ -45,6 +50,13 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<TerrainManager>();
     content.RegisterType<GameControlReceiver>();
     content.RegisterType<AccountController>();
+    content.RegisterType<LinkManager>();
+    content.RegisterType<LoadMain>();
+    content.RegisterType<LoadBegin>();
+    content.RegisterType<NetDetails>();
+    content.RegisterType<LobbyPanel>();
+    content.RegisterType<ScreenResolutionController>();
+    content.RegisterType<QuitOnEscapeOrBack>();
     content.RegisterType<NameLibrarySystem>();
     // Text files named by their path under the data folder, inside it only.
     content.RegisterAssetKind(std::string(NameListAsset::kind), [&content](std::string_view name) {

@@ -91,7 +91,7 @@ TEST(App, StartingInTheWaitingRoomKeepsTheStartUpScenesObjectsAndWritesItsOutput
     EXPECT_EQ(snap["scene"], "WaitScene");
     std::map<std::string, nlohmann::json> byPath;
     for (const auto& obj : snap["objects"]) byPath[obj["path"]] = obj;
-    for (const char* kept : {"LinkManager", "GameControlReceiver", "AccountCanvas", "AccountCanvas/LoginObj",
+    for (const char* kept : {"LinkManager", "GameControlReceiver", "AccountCanvas", "AccountCanvas/AccountPanel",
                              "PlayerPrefsManager", "MapCamera"})
         EXPECT_TRUE(byPath.count(kept)) << kept;
     EXPECT_FALSE(byPath.count("ScreenResolutionController")) << "the start-up scene's own objects are gone";
@@ -150,13 +150,15 @@ TEST(App, TheMapCameraPictureShadesTheIslandUnderThePlane) {
     EXPECT_GT(shaded, 0);
 }
 
-TEST(App, TheDefaultRunSaysTheStartUpSceneHasNothingToStart) {
+TEST(App, TheDefaultRunPassesTheStartUpScreenIntoTheMenuAndSaysSo) {
     TempDir dir;
     auto o = Quiet(dir);
     o.maxFrames = 2;
     o.resultFile = dir / "result.json";
     ASSERT_EQ(app::Run(o), 0);
-    EXPECT_EQ(ReadJson(o.resultFile)["note"], "the start-up scene StartScene has nothing to start");
+    const auto result = ReadJson(o.resultFile);
+    EXPECT_EQ(result["scene"], "BeginScene");
+    EXPECT_EQ(result["note"], "the start-up scene StartScene went on to BeginScene");
 }
 
 TEST(App, TheSettingsDumpHoldsEveryStoredTypeExactly) {
@@ -201,6 +203,7 @@ TEST(App, TheSettingsDumpHoldsEveryStoredTypeExactly) {
     EXPECT_EQ(got["Empty"].second, "");
     EXPECT_EQ(got["Blob"].second, binary);
     EXPECT_EQ(got[binary].second, "key of bytes");
+    got.erase("LanguageType");  // the menu stores the language at the first start
     EXPECT_EQ(got.size(), 8u);
 }
 
@@ -239,7 +242,7 @@ TEST(App, RunsTheStartSceneToItsFrameLimitAndWritesASnapshot) {
     std::ifstream in(o.snapshotFile);
     auto j = nlohmann::json::parse(in);
     EXPECT_EQ(j["frame"], 5);
-    EXPECT_EQ(j["scene"], "StartScene");
+    EXPECT_EQ(j["scene"], "BeginScene") << "the start-up screen opens the menu in its first frame";
 }
 
 TEST(App, ABrokenOrMissingSceneListStopsTheProgram) {

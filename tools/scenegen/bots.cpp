@@ -44,7 +44,10 @@ Node AnimatedBody(bool withSounds) {
     Node hand("RigPistolRight");
     hand.At(Vec3(0.25, -0.1, 0.3));
     for (int i = 0; i < kBotWeaponModels; ++i)
-        hand.Add(Node(Numbered("WeaponModel", i, 1)).Hidden().With(Component("AudioSource", {{"spatialBlend", 1.0}})));
+        hand.Add(Node(Numbered("WeaponModel", i, 1))
+                     .Hidden()
+                     .With(Component("ComPonentControl"))
+                     .With(Component("AudioSource", {{"spatialBlend", 1.0}})));
     spine.Add(std::move(hand));
     body.Add(std::move(spine));
     return body;
@@ -80,6 +83,7 @@ Json OnlineBot(int i) {
                                     {"HP", 100},
                                     {"MaxHP", 100},
                                     {"shootPoint", Ref("ShootPoint")},
+                                    {"bloodFX", kBotBlood},
                                     {"Armour", Ref("Body/RigSpine3/Armour")},
                                     {"Helmet", Ref("Body/RigSpine3/RigHead/Helmet")},
                                     {"weaponModels", models}}));
@@ -87,6 +91,8 @@ Json OnlineBot(int i) {
     root.With(Component("CharacterTargetList"));
     root.With(Component("NavMeshAgent", {{"speed", kAgentSpeed}, {"acceleration", kAgentAcceleration}, {"radius", kRadius}}));
     root.With(BodyCollider());
+    // Moved by its agent, never by forces: one kinematic body carries both colliders.
+    root.With(Component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}}));
     return root.ToJson();
 }
 
@@ -148,6 +154,8 @@ Json Less(const char* p, double v) { return Json{{"param", p}, {"mode", "less"},
 
 std::map<std::string, Json> BotTemplates() {
     std::map<std::string, Json> out;
+    // Active, and back to the pool a second after each use.
+    out[kBotBlood] = Node("BotBlood").With(Component("FXDisable")).ToJson();
     for (int i = 0; i < kBotTemplateCount; ++i) {
         out["EnemyPrefabs/" + BotName(i)] = OnlineBot(i);
         out["EnemyWaitScenePrefabs/" + BotName(i)] = WaitingBot(i);

@@ -16,6 +16,9 @@ inline std::string BotName(int i) { return Numbered("Bot", i, 2); }
 // The death bodies, by the bot's `ModelID` and the player's `PrefabID`.
 inline std::string CorpsePath(int i) { return "EnemyDeathPrefabs/" + Numbered("Corpse", i, 2); }
 
+// The blood a hit on a bot shows, taken from the effect pool.
+inline constexpr const char* kBotBlood = "EnemyPrefabs/Effects/BotBlood";
+
 // Every bot template, by resource path.
 std::map<std::string, Json> BotTemplates();
 Json BotAnimatorGraph();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/scenegen/catalogue.h"
+#include "tools/scenegen/online.h"
 
 namespace cf::scenegen {
 
@@ -54,13 +55,24 @@ Node Camera(std::string name, Json camera) {
     return n;
 }
 
+// The lobby's account button opens the account panel on the kept account canvas.
+Node AccountButton() {
+    Node b = Ui("AccountButton");
+    b.With(Component("RectTransform", {{"anchoredPosition", Json::array({400, 220})}, {"sizeDelta", Json::array({120, 60})}}));
+    b.With(Component("Image"));
+    b.With(Component("Button", {{"onClick", Json::array({{{"target", Ref("Canvas/TotalSystemPanel/MainPanel")},
+                                                          {"component", "LobbyPanel"},
+                                                          {"method", "OpenAccountPanel"}}})}}));
+    return b;
+}
+
 }  // namespace
 
 std::vector<Node> StartUpObjects() {
     std::vector<Node> out;
     // One connection manager for the whole run: a copy in the menu would be made again on
     // every return to it.
-    out.push_back(std::move(Node("LinkManager").Kept()));
+    out.push_back(ConnectionManager());
     // The match-state relay keeps one fixed network identity on every client.
     out.push_back(std::move(Node("GameControlReceiver")
                                 .Kept()
@@ -69,16 +81,15 @@ std::vector<Node> StartUpObjects() {
                                                                 {"observeRotation", false}}))
                                 .With(Component("GameControlReceiver"))));
     // The account controller's own canvas: its loading cover is shown by match-end claims in
-    // the match scenes too; the sign-in objects show only in the menu.
+    // the match scenes too; the account panel is its login object, opened from the menu.
     Node account = Canvas("AccountCanvas");
-    account.Kept().Add(Off(Ui("LoginObj"))).Add(Off(Ui("LoginedObj"))).Add(Off(Ui("LoadingObj")));
-    account.With(Component("AccountController", {{"LoginObj", Ref("AccountCanvas/LoginObj")},
+    account.Kept().Add(AccountPanel()).Add(Off(Ui("LoginedObj"))).Add(Off(Ui("LoadingObj")));
+    account.With(Component("AccountController", {{"LoginObj", Ref("AccountCanvas/AccountPanel")},
                                                  {"LoginedObj", Ref("AccountCanvas/LoginedObj")},
                                                  {"LoadingObj", Ref("AccountCanvas/LoadingObj")}}));
     out.push_back(std::move(account));
     out.push_back(std::move(Node("PlayerPrefsManager").Kept()));
-    out.push_back(Node("ScreenResolutionController"));
-    out.push_back(Node("QuitOnEscapeOrBack"));
+    for (auto& n : StartUpScreen()) out.push_back(std::move(n));
     return out;
 }
 
@@ -111,8 +122,9 @@ std::vector<Node> MenuObjects() {
     Node lobby = Ui("MainPanel", {Ui("Money"), Ui("Crystel"), Ui("NameInput"), Ui("Tip"), Ui("FreeButton", {Ui("Free")}),
                                   Ui("FreeText"), Ui("Parachute"), price("BuyHl", "Crystal"), price("BuyAr", "Gold"),
                                   price("BuyMe", "Gold"), Ui("ConfirmNameButton"), Ui("RewardRoleButton"),
-                                  Ui("AccountButton"), Ui("PlayOnlineButton"), Ui("PlaySoloButton"), Ui("WardrobeButton"),
+                                  AccountButton(), Ui("PlayOnlineButton"), Ui("PlaySoloButton"), Ui("WardrobeButton"),
                                   Ui("HeroButton"), Ui("StoreButton")});
+    lobby.With(Component("LobbyPanel"));
     Node store = Off(Ui("CurrencyStoreManager", {Ui("Money"), Ui("Crystel"), Ui("Tips"), Ui("FreeBtn")}));
     for (int i = 1; i <= 4; ++i) store.Add(Ui(Numbered("BuyPack", i, 1)));
     for (int i = 0; i < 4; ++i) store.Add(Ui(Numbered("ExchangeForGold", i, 1)));
@@ -121,20 +133,12 @@ std::vector<Node> MenuObjects() {
     for (auto& b : Several("Using_Btn", 2)) wardrobe.Add(std::move(b));
     Node hero = Off(Ui("HeroSkinPanel", {Ui("PropertiesPanel"), Ui("HeroImage"), Ui("HeroText")}));
     for (int i = 6; i <= 11; ++i) hero.Add(Ui(Numbered("ShowHeroButton", i, 2)));
-    Node account = Off(Ui("AccountPanel", {Ui("LoginObj", {Ui("LoginUserId"), Ui("LoginPassword"), Ui("LoginTipText"),
-                                                           Ui("ShowPasswordToggle"), Ui("LoginButton"), Ui("GuestButton"),
-                                                           Ui("ToRegisterButton")}),
-                                           Off(Ui("RegisterObj", {Ui("RegisterUserId"), Ui("RegisterPassword"),
-                                                                  Ui("RegisterPasswordConfirm"), Off(Ui("RegisterTipText")),
-                                                                  Ui("RegisterButton"), Ui("ToLoginButton")})),
-                                           Ui("CloseButton")}));
     // The system panel and the pages the host and the buttons reach by name.
     Node system = Ui("TotalSystemPanel", {std::move(lobby), Off(Ui("GetGoldPanel")), std::move(store),
                                           Off(Ui("SourcePanel", {Ui("Money"), Ui("FirstCount"), Ui("KillSource"), Ui("AllSource")})),
                                           std::move(wardrobe), std::move(hero), Off(Ui("FreeRolePanel")),
                                           Off(Ui("DisconnectPanel", {Ui("Text"), Ui("OkButton")})),
-                                          Off(Ui("PlayerInfoPanel", {Ui("UserNameText"), Ui("OkButton")})),
-                                          std::move(account)});
+                                          Off(Ui("PlayerInfoPanel", {Ui("UserNameText"), Ui("OkButton")}))});
     Node canvas = Canvas("Canvas");
     canvas.Add(std::move(system)).Add(Off(Ui("LoadingPanel"))).Add(Ui("PromoButton", {Ui("ButtonCloseWeb"), Ui("ButtonWebImage")}));
     out.push_back(std::move(canvas));
@@ -146,19 +150,6 @@ std::vector<Node> MenuObjects() {
     for (int i = 0; i < 6; ++i) showcase.Add(Node(Numbered("HeroSummon", i, 1)));
     out.push_back(std::move(showcase));
     return out;
-}
-
-Node LoadingCanvas() {
-    Node canvas = Canvas("Canvas");
-    // The host reaches the loader by this name.
-    canvas.Add(Ui("LoadMain", {Ui("LoadSlider"), Ui("LoadText"), Off(Ui("OfflineText"))}));
-    return canvas;
-}
-
-Node ToBeginCanvas() {
-    Node canvas = Canvas("Canvas");
-    canvas.Add(Ui("LoadBegin", {Ui("LoadSlider"), Ui("LoadingIntText")}));
-    return canvas;
 }
 
 std::vector<Node> MatchCameras(bool match, const std::string& lookPoint) {

@@ -15,8 +15,6 @@ std::vector<Node> StartUpObjects();
 // The service objects a scene holds, by name (one object per service).
 std::vector<Node> Services(std::initializer_list<std::string_view> names);
 std::vector<Node> MenuObjects();
-Node LoadingCanvas();
-Node ToBeginCanvas();
 // What the match screen takes from the content tables: the sprite arrays of data/sprites.json
 // by "owner.field".
 struct HudContent {

@@ -10,6 +10,7 @@
 #include "tools/scenegen/interface.h"
 #include "tools/scenegen/items.h"
 #include "tools/scenegen/mounts.h"
+#include "tools/scenegen/online.h"
 
 namespace cf::scenegen {
 

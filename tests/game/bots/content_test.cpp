@@ -41,6 +41,15 @@ TEST(BotContent, EveryBotTemplateCarriesTheBodyTheBotReads) {
         for (const char* bone : {"RigSpine3", "RigHead", "RigPistolRight"}) EXPECT_TRUE(bot.FindDescendant(bone)) << bone;
         EXPECT_TRUE(bot.GetComponentInChildren<EnemyAudio>());
         EXPECT_TRUE(motor->aiAnim->animator->HasParameter("Death_b"));
+        motor->InitWeapon(17);
+        EXPECT_TRUE(motor->ShotEffectControl) << "the model in hand has its muzzle flash";
+        // A hit shows the pool's blood where it landed.
+        const glm::vec3 at(1, 2, 3);
+        motor->OnHit(DamagePackage{at, glm::vec3(0), glm::vec3(0, 0, 1), 10, "", ""});
+        EXPECT_EQ(motor->HP, 90);
+        cf::GameObject* blood = bw->Find("BotBlood");
+        ASSERT_TRUE(blood);
+        EXPECT_EQ(blood->transform().position(), at);
 
         cf::GameObject& figure =
             bw.world().Instantiate("EnemyWaitScenePrefabs/Bot" + n, glm::vec3(0), glm::quat(1, 0, 0, 0));

@@ -40,7 +40,7 @@ std::string RowName(const game::rpc::Receiver& r) {
 
 TEST(RpcCatalogue, HoldsEveryReceiverOfEveryClassOnce) {
     const std::map<std::string, int> per_class = {
-        {"PlayerMoveControl", 27}, {"AIMotor", 14},   {"OnlineControlSyem", 12}, {"GameControlReceiver", 4},
+        {"PlayerMoveControl", 27}, {"AIMotor", 14},   {"OnlineControlSyem", 12}, {"GameControlReceiver", 5},
         {"NetItemData", 1},        {"SelectMesh", 3}, {"SummonData", 1},         {"WeaponData", 1},
         {"EqiupmemtLevel", 1},     {"Box", 1},        {"Airship", 1},            {"DownCreat", 1},
         {"ShopShow", 1},           {"CarControll", 3}, {"TankControl", 5},
@@ -55,9 +55,9 @@ TEST(RpcCatalogue, HoldsEveryReceiverOfEveryClassOnce) {
         EXPECT_TRUE(overloads.emplace(r.klass, r.method, types).second) << "two rows for " << RowName(r);
         without_arguments += r.arity == 0;
     }
-    EXPECT_EQ(Receivers().size(), 76u);
+    EXPECT_EQ(Receivers().size(), 77u);  // the 76 the game sends, and the relay's count that nobody sends
     EXPECT_EQ(counted, per_class);
-    EXPECT_EQ(without_arguments, 25);
+    EXPECT_EQ(without_arguments, 26);
 }
 
 TEST(RpcCatalogue, EveryRowIsCompleteAndItsBoundsFitItsTypes) {

@@ -42,6 +42,9 @@ public:
     cf::GameObject& Hand(std::int32_t id);
     cf::GameObject& Back(std::int32_t id);
     std::string Anim(std::string_view layer);
+    // The ray through the screen centre, and a copy of a template whose middle it crosses.
+    cf::Ray Aim();
+    cf::GameObject& PutOnAim(const std::string& templatePath, float distance);
 };
 
 }  // namespace game::test
