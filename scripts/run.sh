@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release preset and runs an offline match on the embedded defaults.
+# Builds the release preset and runs the game on the embedded defaults: the start-up screen,
+# then the menu.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"

@@ -4,6 +4,7 @@
 #include "engine/host/host.h"
 #include "engine/settings/setting_key.h"
 #include "game/core/audio_clip_manager.h"
+#include "game/core/send_to_android.h"
 #include "game/hud/hud_links.h"
 #include "game/hud/match_hud_panel.h"
 
@@ -12,17 +13,14 @@ namespace game {
 namespace {
 inline constexpr cf::SettingKey<float> kLingMin{"LingMin", 1.5f};
 inline constexpr cf::SettingKey<std::string> kPlayerName{"PlayerName", ""};
-// The host method that takes one event code.
-constexpr std::string_view kHostEventMethod = "SendToHostWithItemInfo";
 constexpr float kPoisonNoticeSeconds = 5;
 constexpr float kParadropNoticeSeconds = 5;
 constexpr float kBombNoticeSeconds = 10;
 }  // namespace
 
-void MatchHudPanel::SendHostEvent(std::int32_t code) {
-    // Only the phone's host takes events; elsewhere a send does nothing.
-    if (!world().Service<cf::Device>().isAndroid()) return;
-    world().Service<cf::HostBridge>().SendInt(kHostEventMethod, code);
+void MatchHudPanel::SendHostEvent(const std::int32_t SendToAndroid::*code) {
+    auto& host = SendToAndroid::Instance(world());
+    host.SendToAndroidWithItemInfo(host.*code);
 }
 
 // ---------------------------------------------------------------- texts and slots
@@ -115,12 +113,12 @@ void MatchHudPanel::HideWithFrame(const cf::Ref<cf::Text>& notice) {
 void MatchHudPanel::SetDeathpanel() {
     if (!Show(deathPanel)) return;
     if (playerPanel) playerPanel->SetActive(false);
-    SendHostEvent(kMissionCompleteScene);
+    SendHostEvent(&SendToAndroid::MissionCompleteScene);
 }
 
 void MatchHudPanel::SetPausePanelOn() {
     if (!Show(pausePanel)) return;
-    SendHostEvent(kPauseScene);
+    SendHostEvent(&SendToAndroid::PauseScene);
 }
 
 // ---------------------------------------------------------------- in-match settings
@@ -155,7 +153,7 @@ void MatchHudPanel::ZidongFireIt() {
     if (ToggleOff) ToggleOff->SetEnabled(!on);
 }
 
-void MatchHudPanel::OnBattleModeButton() { SendHostEvent(kBattleModeBtn); }
+void MatchHudPanel::OnBattleModeButton() { SendHostEvent(&SendToAndroid::BattleModeBtn); }
 
 // ---------------------------------------------------------------- registry
 

@@ -25,10 +25,7 @@
 
 namespace game {
 
-// Host event codes the panel sends.
-inline constexpr std::int32_t kPauseScene = 6;
-inline constexpr std::int32_t kMissionCompleteScene = 8;
-inline constexpr std::int32_t kBattleModeBtn = 9;
+class SendToAndroid;
 
 class MatchHudPanel : public cf::Component, public cf::SingleInstance<MatchHudPanel> {
 public:
@@ -265,7 +262,8 @@ private:
     void Cooldown(const cf::Ref<cf::Image>& image, bool on, std::string_view what);
     void SetIcon(const cf::Ref<cf::Image>& image, std::int32_t index);
     void HideWithFrame(const cf::Ref<cf::Text>& notice);
-    void SendHostEvent(std::int32_t code);
+    // One of the host bridge's event codes, by its field.
+    void SendHostEvent(const std::int32_t SendToAndroid::*code);
     void SetupCrosshairAndPanels();
     bool WriteKillLine(std::string_view KillerName, std::string_view VictimName, std::int32_t KillType);
 };

@@ -30,7 +30,10 @@ void StepLoadingBar(cf::World& world, cf::AsyncSceneLoad& operation, cf::Slider*
     }
     const int shown = static_cast<int>(value * 100);
     if (percent) percent->SetText(std::to_string(shown) + "%");
-    if (shown == 100) operation.allowSceneActivation = true;
+    if (shown == 100 && !operation.allowSceneActivation) {
+        world.Log("scene").info("the bar is full: {} goes on", operation.scene);
+        operation.allowSceneActivation = true;
+    }
 }
 
 // ---------------------------------------------------------------- LoadMain
@@ -93,9 +96,14 @@ cf::Step LoadMain::CheckConnnectTimeOut() {
     if (OfflineText) OfflineText->Show();
     GoOffline();
     AsyncLoading(kOfflineWaitScene);
+    // The notice shows its own text once it has run.
+    co_await cf::NextFrame();
+    if (auto* text = OfflineText ? OfflineText->GetComponent<cf::Text>() : nullptr)
+        world().Log("ui").info("offline notice: \"{}\"", text->text);
 }
 
 void LoadMain::AsyncLoading(const std::string& SceneName) {
+    world().Log("scene").info("loading {} behind the bar", SceneName);
     operation = world().LoadSceneAsync(SceneName);
     operation->allowSceneActivation = false;
 }

@@ -313,6 +313,7 @@ void PlayerCore::Describe(cf::TypeBuilder<PlayerCore>& t) {
     CF_METHOD(t, SetAimLerpOn);
     CF_METHOD(t, CallSummon);
     CF_METHOD(t, AttachSummon);
+    CF_METHOD(t, MeleeAttackAni);
 }
 
 }  // namespace game

@@ -244,6 +244,13 @@ public:
     bool ShieldShown(bool inHand) const;
     bool ShieldCovers(const glm::vec3& attacker, bool inHand) const;
 
+    // --- the melee blow and the hands on the gun (player_melee.cpp)
+    // Animation event of the swing and punch clips, at the moment of the blow.
+    void MeleeAttackAni();
+    // Whether the hands may be pinned to the gun: a calm pose, no reload, no mount.
+    bool CanUseIK() const;
+    void OnAnimatorIK(int layer);
+
     // --- weapon slots, switching, reload and the ammunition text (player_weapons.cpp)
     static std::int32_t changeWeaponType(std::int32_t id);
     void SetWeaponShow(std::int32_t index, bool state);
@@ -300,6 +307,15 @@ protected:
     virtual void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) = 0;
     virtual void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head,
                               bool timerShot) = 0;
+    // What a blow does to the object its ray struck.
+    virtual void MeleeBlowOn(cf::GameObject& struck) = 0;
+    bool SlotDrawn() const;
+    // A blow on a car or tank (online).
+    void StrikeVehicle(cf::GameObject& struck);
+    // The camera's ray through the middle of the screen; the screen point goes to `fireRayDir`.
+    cf::Ray ScreenCentreRay();
+    // The parent of the parent of the first hand model.
+    cf::GameObject* WeaponHolder() const;
     // The chosen mount created at `at`: networked online, locally offline; null when the
     // match holds no mount templates or the room refuses it.
     virtual cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) = 0;

@@ -88,6 +88,7 @@ protected:
     void SendBackWeapon(std::int32_t id, bool state) override;
     void RemoveSkyDiveMount() override;
     void AnnounceBegin() override;
+    void MeleeBlowOn(cf::GameObject& struck) override;
     void SendChangeGunModel() override;
     void SendShotDirection() override;
     void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) override;

@@ -37,6 +37,7 @@ protected:
     void SendWeaponShow(std::int32_t id, bool state) override { SetWeaponShow(id, state); }
     void SendBackWeapon(std::int32_t id, bool state) override { SetBackWeapon(id, state); }
     void RemoveSkyDiveMount() override;
+    void MeleeBlowOn(cf::GameObject& struck) override;
     void LaunchRocket(const glm::vec3& at, const glm::quat& rotation) override;
     void ResolveHitOn(cf::GameObject& hit, const cf::RaycastHit& ray, float body, float head, bool timerShot) override;
     cf::GameObject* CreateMount(const cf::TemplateRef& mount, const glm::vec3& at) override;

@@ -3,6 +3,7 @@
 #include "engine/host/host.h"
 #include "engine/settings/stored_settings.h"
 #include "engine/sound/sound.h"
+#include "game/core/send_to_android.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace game::test {
@@ -44,7 +45,8 @@ TEST(Panels, DeathAndPauseSendTheirHostEventOnlyWhenTheyComeUp) {
     hud.SetPausePanelOff();
     EXPECT_FALSE(h.Shown("Hud/Pause"));
     hud.OnBattleModeButton();
-    EXPECT_EQ(Events(host), (std::vector<int>{kMissionCompleteScene, kPauseScene, kBattleModeBtn}));
+    const auto& codes = SendToAndroid::Instance(h.w.world());
+    EXPECT_EQ(Events(host), (std::vector<int>{codes.MissionCompleteScene, codes.PauseScene, codes.BattleModeBtn}));
 }
 
 TEST(Panels, OffThePhoneNoEventIsSent) {

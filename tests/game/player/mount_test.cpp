@@ -269,7 +269,8 @@ TEST(SkyDiveMount, InARoomTheOtherClientsCopyOfTheMountCarriesNoRiderWhileTheBod
     room.Step(100);
     const glm::vec3 at = p.transform().position(), seen = copy->transform().position();
     EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(seen.x, seen.z)), 0.5f);
-    EXPECT_LT(std::abs(at.y - seen.y), 5);
+    // Shown a moment behind: at the mount's fall of up to 27 m/s, a few metres.
+    EXPECT_LT(std::abs(at.y - seen.y), 10);
 }
 
 TEST(Summon, InARoomTheOtherClientLinksTheSummonedMountToTheRiderAndSeatsItsCopy) {

@@ -118,14 +118,16 @@ constexpr const char* kPlayerBody = R"({
               "Summon": {"length": 1, "loop": false,
                          "events": [{"time": 0, "function": "CallSummon"}, {"time": 0.5, "function": "AttachSummon"}]}},
     "layers": [
-        {"name": "Base", "weight": 1, "default": "Idle", "states": [
+        {"name": "Base", "weight": 1, "ikPass": true, "default": "Idle", "states": [
             {"name": "Idle", "transitions": [{"to": "Jump", "duration": 0, "conditions": [{"param": "Jump", "mode": "if"}]},
                                              {"to": "Summon", "duration": 0, "conditions": [{"param": "Summon", "mode": "if"}]}]},
             {"name": "Summon", "clip": "Summon",
              "transitions": [{"to": "Idle", "duration": 0, "conditions": [{"param": "Summon", "mode": "ifNot"}]}]},
             {"name": "Jump", "clip": "Jump",
              "transitions": [{"to": "Idle", "duration": 0, "conditions": [{"param": "Jump", "mode": "ifNot"}]}]}]},
-        {"name": "Upper", "weight": 1, "default": "Arms", "states": [{"name": "Arms"}]}]})";
+        {"name": "Upper", "weight": 1, "default": "Arms", "states": [{"name": "Arms"}]},
+        {"name": "Melee", "weight": 1, "default": "Empty", "states": [{"name": "Empty"}]},
+        {"name": "DrawHolster", "weight": 1, "default": "null", "states": [{"name": "null"}]}]})";
 constexpr const char* kMountBody = R"({
     "parameters": [{"name": "Call", "type": "bool"}, {"name": "Over", "type": "bool"}, {"name": "ShopShow", "type": "trigger"}],
     "layers": [{"name": "Base", "weight": 1, "default": "Rest", "states": [{"name": "Rest"}]}]})";

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/bots/ai_motor.h"
+#include "tests/game/bots/bot_scene.h"
+#include "tests/game/player/player_fixture.h"
+
+namespace game::test {
+namespace {
+
+// A room of two clients, `a` the master, with the bot content on both and a bot of the
+// master's standing near Alice, a's player.
+class BotRoom : public Room {
+public:
+    BotRoom() {
+        Join(b);
+        for (PlayerWorld* pw : {&a, &b}) In(*pw, [&] { AddBotContent(pw->world()); });
+        alice = &static_cast<PlayerMoveControl&>(a.Landed());
+        b.Landed();
+        alice->playerName = "Alice";
+        for (PlayerWorld* pw : {&a, &b}) In(*pw, [&] { pw->match().AliveCount(10); });
+    }
+    // A bot created by the master for the room, and its copy on b.
+    std::pair<AIMotor*, AIMotor*> Bot(const glm::vec3& at) {
+        AIMotor* mine = In(a, [&] {
+            return Net(a.world()).Instantiate(kOnlineBot, at, glm::quat(1, 0, 0, 0), true)->GetComponent<AIMotor>();
+        });
+        const std::int32_t id = mine->view->ViewId();
+        AIMotor* copy = nullptr;
+        StepUntil([&] {
+            NetworkView* v = Net(b.world()).FindView(id);
+            copy = v ? v->GetComponent<AIMotor>() : nullptr;
+            return copy != nullptr;
+        });
+        return {mine, copy};
+    }
+    float Alive(PlayerWorld& pw) { return pw.match().AliveCount(); }
+    PlayerMoveControl* alice = nullptr;
+};
+
+TEST(OnlineBots, TheMastersBotThinksThereAndItsCopiesFollowItsCalls) {
+    BotRoom room;
+    auto [mine, copy] = room.Bot(room.alice->transform().position() + glm::vec3(5, 0, 0));
+    ASSERT_TRUE(mine && copy);
+    EXPECT_TRUE(room.In(room.a, [&] { return mine->IsMine(); }));
+    EXPECT_FALSE(room.In(room.b, [&] { return copy->IsMine(); }));
+    ASSERT_TRUE(room.StepUntil([&] { return copy->aIType == mine->aIType && copy->MaxHP == 100; }));
+    room.In(room.a, [&] {
+        mine->OnRandomWeapon();
+        mine->EquipArmour();
+    });
+    ASSERT_TRUE(room.StepUntil([&] { return copy->weapon && copy->weapon->weaponType == mine->weapon->weaponType; }));
+    EXPECT_EQ(copy->ownWeapon, mine->ownWeapon);
+    EXPECT_EQ(copy->weaponModelIndex, mine->weaponModelIndex);
+}
+
+TEST(OnlineBots, ADeathCountsOnceOnTheMasterAndCreditsThePlayerWhoKilled) {
+    BotRoom room;
+    auto [mine, copy] = room.Bot(room.alice->transform().position() + glm::vec3(5, 0, 0));
+    ASSERT_TRUE(mine && copy);
+    room.In(room.a, [&] {
+        mine->OnHit(DamagePackage{mine->transform().position(), glm::vec3(0), glm::vec3(1, 0, 0), 150, "Alice", kTeamPlayer});
+        // Copies of the death call arriving late change nothing.
+        mine->AIDeath();
+        mine->AIDeath();
+    });
+    EXPECT_EQ(mine->lastHitEnemy.get(), &room.alice->gameObject());
+    ASSERT_TRUE(room.StepUntil([&] { return !copy->gameObject().activeSelf() && room.alice->killCount == 1; }));
+    room.Step(20);
+    EXPECT_FLOAT_EQ(room.Alive(room.a), 9);
+    EXPECT_FLOAT_EQ(room.Alive(room.b), 9);
+    EXPECT_EQ(room.alice->killCount, 1);
+    EXPECT_FALSE(mine->gameObject().activeSelf());
+}
+
+TEST(OnlineBots, APoisonDeathAfterAPlayersHitCreditsNobody) {
+    BotRoom room;
+    auto [mine, copy] = room.Bot(room.alice->transform().position() + glm::vec3(5, 0, 0));
+    ASSERT_TRUE(mine && copy);
+    room.In(room.a, [&] {
+        mine->OnHit(DamagePackage{mine->transform().position(), glm::vec3(0), glm::vec3(1, 0, 0), 98, "Alice", kTeamPlayer});
+        mine->PoisonDamage();
+    });
+    ASSERT_TRUE(room.StepUntil([&] { return !copy->gameObject().activeSelf(); }));
+    room.Step(20);
+    EXPECT_EQ(mine->deathReason, kDeathByPoison);
+    EXPECT_FLOAT_EQ(room.Alive(room.a), 9);
+    EXPECT_EQ(room.alice->killCount, 0);
+}
+
+}  // namespace
+}  // namespace game::test
