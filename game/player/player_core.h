@@ -372,6 +372,8 @@ protected:
     void FireShot(bool timerShot, bool fallOff);
     bool CastShotRay();
     void RocketCoolDown(float now);
+    // The match scene of the twin's mode, or a scene of a test overlay; asked once a scene.
+    bool InFiringScene();
     void PlaceBulletMark(const cf::RaycastHit& hit);
     void ShowBlood(const glm::vec3& at);
 
@@ -379,6 +381,8 @@ protected:
     // Switch sequences still running (several may overlap); the free-look release must not
     // hand the trigger back in the middle of one.
     int changeGunRunning = 0;
+    std::string firingSceneChecked_;
+    bool firingScene_ = false;
     bool walking_ = false;
     cf::LayerMask groundMask_ = 0;  // of kGroundLayerName
 

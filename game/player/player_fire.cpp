@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/content.h"
 #include "engine/input/input.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/physics_world.h"
@@ -60,8 +62,24 @@ bool PlayerCore::CastShotRay() {
     return cf::Physics(world()).Raycast(fireRay.origin, fireRay.direction, &fireHit, fireDistance);
 }
 
+bool PlayerCore::InFiringScene() {
+    const std::string& scene = world().activeScene();
+    if (scene == firingSceneChecked_) return firingScene_;
+    firingSceneChecked_ = scene;
+    firingScene_ = scene == (online_ ? "MainScene" : "MainScene_Offline");
+    // A scene that only a test overlay brings (a shooting range) is never one the game ships:
+    // there the player fires as in the match.
+    const auto file = std::filesystem::path("scenes") / (scene + ".json");
+    const auto& content = world().content();
+    std::error_code ec;
+    if (!firingScene_ && !std::filesystem::is_regular_file(content.dataDir() / file, ec))
+        for (const auto& overlay : content.overlays())
+            if (std::filesystem::is_regular_file(overlay / file, ec)) firingScene_ = true;
+    return firingScene_;
+}
+
 void PlayerCore::Fire() {
-    if (world().activeScene() != (online_ ? "MainScene" : "MainScene_Offline")) return;
+    if (!InFiringScene()) return;
     auto& in = world().Service<cf::InputService>();
     auto* timer = AutoFireTimer::Instance();
     auto* hud = MatchHudPanel::Instance();

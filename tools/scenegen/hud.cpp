@@ -226,7 +226,9 @@ Node MatchHud(bool online, bool match, const HudContent& content) {
         .Add(Off(HudBuilder::Txt("HitDamage")))
         .Add(Off(HudBuilder::Img("HeadShot")))
         .Add(Off(HudBuilder::Img("LookAround")))
-        .Add(Ui("AutoFireTimer").Add(HudBuilder::Filled("TimerImg")))
+        .Add(std::move(Ui("AutoFireTimer")
+                           .With(Component("AutoFireTimer", {{"TimerImg", Ref(At("AutoFireTimer/TimerImg"))}}))
+                           .Add(HudBuilder::Filled("TimerImg"))))
         .Add(std::move(pause))
         .Add(std::move(death))
         .Add(Off(Ui("SpectatingPanel").Add(HudBuilder::Label("SpectatingText", "Spectating"))));

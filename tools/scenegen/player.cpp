@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/scenegen/catalogue.h"
+#include "tools/scenegen/weapons.h"
 
 namespace cf::scenegen {
 
@@ -74,6 +75,7 @@ public:
         const Vec3 around[] = {{0.4, kChestHeight, 0}, {-0.4, kChestHeight, 0}, {0, kChestHeight, 0.4}, {0, kChestHeight, -0.4}};
         for (int i = 0; i < 4; ++i) impacts.Add(Node(Numbered("Impact", i, 1)).At(M(around[i])));
         root.Add(std::move(impacts));
+        root.With(FakeImpactComponent("ImpactPoints", 4));
 
         root.With(Component("CharacterController", {{"height", kHeight / scale_},
                                                                      {"radius", kRadius / scale_},
@@ -136,12 +138,16 @@ private:
             Node w(Numbered("Weapon", id, 2));
             // The fists (id 0) are in hand when a player first runs.
             if (id != 0) w.Hidden();
-            if (IsGun(id)) w.Add(Node("AimPointTr").At(M(0, 0.08, 0.1)));
+            if (IsGun(id)) {
+                w.Add(Node("AimPointTr").At(M(0, 0.08, 0.1)));
+                DressGunModel(w, std::string(kPlayerHandBone) + "/WeaponHolder/WeaponModels/" + w.name());
+            }
             models.Add(std::move(w));
         }
         hand.Add(Node("WeaponHolder").Add(std::move(models)));
 
         Node back("BackWeapons");
+        back.With(Component("SetWeaponPos"));
         back.At(M(0, 0.05, -0.18));
         for (int id = 0; id < kWeaponModelCount; ++id) {
             Vec3 at = IsGun(id) ? Vec3(0.1, 0, 0) : id == 23 ? Vec3(0, 0, -0.05) : Vec3(-0.15, -0.2, 0);
@@ -181,6 +187,8 @@ private:
         f["Armour"] = Ref("Armour");
         f["Helmet"] = Ref("Helmet");
         f["hurtPos"] = Ref("HurtPos");
+        f["shootBloodFX"] = Json{{"template", kShotBloodPath}};
+        f["rpgBullet"] = Json{{"template", online_ ? kRocketPath : kRocketOfflinePath}};
         Json weapons = Json::array(), back = Json::array();
         const std::string hand = std::string(kPlayerHandBone) + "/WeaponHolder/WeaponModels/";
         for (int id = 0; id < kWeaponModelCount; ++id) {

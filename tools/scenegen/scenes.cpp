@@ -1,4 +1,5 @@
 #include "tools/scenegen/scenes.h"
+#include "tools/scenegen/weapons.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -139,6 +140,8 @@ private:
         for (auto& n : s) {
             if (n.name() == "GameLanguageController")
                 n.With(Component("GameLanguageController", {{"_font", Json::array({kGeneralFont, kChineseFont})}}));
+            else if (n.name() == "PoolController")
+                n.With(PoolControllerComponent());
             else if (n.name() == "AudioClipManager")
                 n.With(Component("AudioSource")).With(Component("AudioClipManager", in_.clipHolder));
         }
