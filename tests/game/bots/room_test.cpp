@@ -2,7 +2,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+
 #include "game/bots/ai_motor.h"
+#include "game/online/game_control_receiver.h"
 #include "tests/game/bots/bot_scene.h"
 #include "tests/game/player/player_fixture.h"
 
@@ -19,6 +22,11 @@ public:
         alice = &static_cast<PlayerMoveControl&>(a.Landed());
         b.Landed();
         alice->playerName = "Alice";
+        In(a, [&] {
+            a.w.Load(R"({"objects": [{"name": "Names", "components": [{"type": "NameLibrarySystem",
+                "chinaNameLibrary": "names/ChinaNameLibrary.txt", "englishNameLibrary": "names/EnglishNameLibrary.txt",
+                "koreaNameLibrary": "names/KoreaNameLibrary.txt", "jaPanNameLibrary": "names/JapanNameLibrary.txt"}]}]})");
+        });
         for (PlayerWorld* pw : {&a, &b}) In(*pw, [&] { pw->match().AliveCount(10); });
     }
     // A bot created by the master for the room, and its copy on b.
@@ -53,6 +61,19 @@ TEST(OnlineBots, TheMastersBotThinksThereAndItsCopiesFollowItsCalls) {
     ASSERT_TRUE(room.StepUntil([&] { return copy->weapon && copy->weapon->weaponType == mine->weapon->weaponType; }));
     EXPECT_EQ(copy->ownWeapon, mine->ownWeapon);
     EXPECT_EQ(copy->weaponModelIndex, mine->weaponModelIndex);
+}
+
+TEST(OnlineBots, EveryBotOfTheMasterHasItsOwnNameOnEveryClient) {
+    BotRoom room;
+    auto [first, firstCopy] = room.Bot(glm::vec3(20, 31, 0));
+    auto [second, secondCopy] = room.Bot(glm::vec3(-20, 31, 0));
+    ASSERT_TRUE(firstCopy && secondCopy);
+    EXPECT_FALSE(first->AIID.empty());
+    EXPECT_NE(first->AIID, second->AIID);
+    ASSERT_TRUE(room.StepUntil([&] { return firstCopy->AIID == first->AIID && secondCopy->AIID == second->AIID; }));
+    const auto& used = room.In(room.a, [&] { return GameControlReceiver::_instance()->useNameList; });
+    EXPECT_EQ(std::count(used.begin(), used.end(), first->AIID), 1);
+    EXPECT_EQ(std::count(used.begin(), used.end(), second->AIID), 1);
 }
 
 TEST(OnlineBots, ADeathCountsOnceOnTheMasterAndCreditsThePlayerWhoKilled) {
