@@ -10,6 +10,7 @@
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
 #include "tools/scenegen/match.h"
+#include "tools/scenegen/items.h"
 #include "tools/scenegen/mounts.h"
 #include "tools/scenegen/online.h"
 
@@ -95,6 +96,12 @@ public:
         else {
             fields["playerPos"] = Ref("Plane/PlayerCreatPos");
             AddOfflineFields(fields);
+        }
+        fields["dropItem"] = online ? OnlineDropItems() : OfflineDropItems();
+        if (online) {
+            Json corpses = Json::array();
+            for (int i = 0; i < kCharacterCount; ++i) corpses.push_back(CorpsePath(i));
+            fields["enemyDeathPrefabs"] = std::move(corpses);
         }
         s.push_back(Controller(online, online ? kMatchControllerViewId : 0, "matchMusic", std::move(fields)));
         if (!online) s.push_back(OfflinePlane());
