@@ -107,6 +107,12 @@ private:
         n.At(M(0, height, 0));
         for (int level = 1; level <= 3; ++level) n.Add(Node(Numbered("Level", level, 1)).Hidden());
         if (online_) n.With(Component("NetworkView", {{"observePosition", false}, {"observeRotation", false}}));
+        // Its level look follows the wearer's maximum points; worn while shown.
+        n.With(Component("SelectMesh", {{"thisType", name == "Helmet" ? "Helmet" : "Armour"},
+                                        {"Level1", Ref(name + "/Level1")},
+                                        {"Level2", Ref(name + "/Level2")},
+                                        {"Level3", Ref(name + "/Level3")}}));
+        n.Hidden();
         return n;
     }
 
@@ -114,8 +120,13 @@ private:
     Node ShopHelmets() const {
         Node n("ShopShow");
         n.At(M(0, kHeadHeight, 0));
-        for (int i = 0; i < kShopHelmetCount; ++i) n.Add(Node(Numbered("ShopHelmet", i, 2)).Hidden());
+        Json helmets = Json::array();
+        for (int i = 0; i < kShopHelmetCount; ++i) {
+            n.Add(Node(Numbered("ShopHelmet", i, 2)).Hidden());
+            helmets.push_back(Ref("ShopShow/" + Numbered("ShopHelmet", i, 2)));
+        }
         if (online_) n.With(Component("NetworkView", {{"observePosition", false}, {"observeRotation", false}}));
+        n.With(Component("ShopShow", {{"helmets", std::move(helmets)}}));
         return n;
     }
 
