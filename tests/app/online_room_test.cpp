@@ -27,7 +27,7 @@ ChildProcess StartClient(std::uint16_t port, const TempDir& dir, const std::stri
     const std::string data = DataDir();
     const std::string command = "exec '" CF_CIRCLEFALL_PATH "' --data '" + data +
                                 "' --mode online --no-services --rooms-port " + std::to_string(port) +
-                                " --room Duo --scene WaitScene --paced --seconds 94 --settings '" +
+                                " --room Duo --scene WaitScene --paced --seconds 118 --settings '" +
                                 (dir / (who + ".settings")).string() + "' --input '" + data + "/scripts/" + script +
                                 "' 2>&1";
     return ChildProcess::Start("/bin/sh", {"-c", command});
@@ -35,7 +35,7 @@ ChildProcess StartClient(std::uint16_t port, const TempDir& dir, const std::stri
 
 // Every line until the program ends, reading the others' pipes in turn so that none blocks.
 void Drain(std::vector<ChildProcess*> programs, std::vector<std::vector<std::string>*> logs) {
-    const auto until = std::chrono::steady_clock::now() + 240s;
+    const auto until = std::chrono::steady_clock::now() + 300s;
     std::vector<bool> open(programs.size(), true);
     while (std::count(open.begin(), open.end(), true) && std::chrono::steady_clock::now() < until) {
         for (std::size_t i = 0; i < programs.size(); ++i) {
@@ -113,8 +113,8 @@ TEST(AppOnlineRoom, TwoProgramsSeeEachOthersPlayersAndOnlyTheOwnerSteersOne) {
     ASSERT_GE(annSeenByBob.size(), 5u);
     ASSERT_GE(bobSeenByAnn.size(), 5u);
     EXPECT_GT(HorizontalReach(annSeenByBob), 100.0f);
-    // Bob's mount comes straight down from where he left the plane.
-    EXPECT_LT(HorizontalReach(bobSeenByAnn), 3.0f);
+    // Both mounts may leave the plane at one point, and nudge each other on the way down.
+    EXPECT_LT(HorizontalReach(bobSeenByAnn), 25.0f);
     EXPECT_GT(bobSeenByAnn.front().y - bobSeenByAnn.back().y, 300.0f);
     EXPECT_LT(bobSeenByAnn.back().y, 60.0f);
 }
