@@ -17,6 +17,9 @@ constexpr double kRadius = 0.35;
 constexpr double kStandEye = 1.6;
 constexpr double kCrouchEye = 1.0;
 constexpr double kCrawlEye = 0.4;
+// The look points sit over the right shoulder, so that the ray through the screen centre
+// passes beside the body rather than through it.
+constexpr double kShoulder = 0.6;
 constexpr double kParachuteEye = 2.4;
 constexpr double kHeadHeight = 1.65;
 constexpr double kHeadRadius = 0.14;
@@ -57,17 +60,19 @@ public:
                      .With(Component("SphereCollider", {{"radius", kHeadRadius / scale_}})));
         root.Add(std::move(helmet));
         root.Add(ShopHelmets());
-        root.Add(Node("LookPos").Tag("LookPos").At(M(0, kStandEye, 0)));
+        root.Add(Node("LookPos").Tag("LookPos").At(M(kShoulder, kStandEye, 0)));
+        // Shots pass through the trigger volume (the camera's rays start behind the body);
+        // the poison circle and the crates still feel it.
         root.Add(Node("PlayerTrigger")
                      .Tag("PlayerTrigger")
-                     .Layer(std::string(kLayerPlayerBody))
+                     .Layer("Ignore Raycast")
                      .With(Component("CapsuleCollider", {{"isTrigger", true},
                                                                           {"center", Vector(M(0, kHeight / 2, 0))},
                                                                           {"radius", (kRadius + 0.1) / scale_},
                                                                           {"height", (kHeight + 0.1) / scale_}})));
-        root.Add(Node("StandPos").At(M(0, kStandEye, 0)));
-        root.Add(Node("CrouchPos").At(M(0, kCrouchEye, 0)));
-        root.Add(Node("CrawlPos").At(M(0, kCrawlEye, 0)));
+        root.Add(Node("StandPos").At(M(kShoulder, kStandEye, 0)));
+        root.Add(Node("CrouchPos").At(M(kShoulder, kCrouchEye, 0)));
+        root.Add(Node("CrawlPos").At(M(kShoulder, kCrawlEye, 0)));
         root.Add(Node("ParachutePos").At(M(0, kParachuteEye, 0)));
         root.Add(Node("HurtPos").At(M(0, kChestHeight, 0)));
         // Anchors around the body for the hit effects of a fake impact.
