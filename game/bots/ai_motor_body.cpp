@@ -74,6 +74,11 @@ void AIMotor::OnEnemyObjActive() {
         if (auto* names = NameLibrarySystem::Instance()) AIID = names->GetNameBySystemLanguage();
         RPCSender::CallRPC<&AIMotor::Init>(view.get(), *this, RpcTargets::OthersBuffered, 100, 100,
                                            static_cast<std::int32_t>(aIType), -1, AIID);
+        // In a room the call reaches only the others; the owner's own list holds the name
+        // too, so that its next bot is not given it again.
+        if (Net(world()).InRoom()) {
+            if (auto* relay = GameControlReceiver::_instance()) relay->useNameList.push_back(AIID);
+        }
     }
     if (auto* control = OnlineControlSyem::Instance()) {
         if (!Holds(control->playerObjList, &gameObject())) control->playerObjList.emplace_back(&gameObject());

@@ -54,6 +54,7 @@ void RagdollReplace::Describe(cf::TypeBuilder<RagdollReplace>& t) {
     CF_FIELD(t, RootRagdoll);
     CF_FIELD(t, rb);
     CF_FIELD(t, timeTemp);
+    CF_METHOD(t, CopyTransformsRecurse);
 }
 
 }  // namespace game

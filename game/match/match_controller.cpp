@@ -168,6 +168,7 @@ void OnlineControlSyem::ExitGame() {
     auto* hud = MatchHudPanel::Instance();
     if (hud && hud->SpectatingPanel) hud->SpectatingPanel->Hide();
     if (hud) hud->SetDeathpanel();
+    if (auto* links = world().FindService<ParticipantLinks>(); links && links->endPanel) links->endPanel(world());
     Net(world()).client().Disconnect();
 }
 

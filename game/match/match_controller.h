@@ -37,6 +37,8 @@ struct ParticipantLinks : cf::WorldService {
     void (*watch)(cf::World& world, cf::GameObject& lookPos, bool randomPick) = nullptr;
     // The local participant's name; false while there is none.
     bool (*localName)(cf::World& world, std::string& name) = nullptr;
+    // Fills the local participant's result panel.
+    void (*endPanel)(cf::World& world) = nullptr;
 };
 
 // What the twins share. Not a scene component by itself.

@@ -40,6 +40,7 @@ class PlayerAudioPlay;
 class ShopShow;
 class RandomFakeImpact;
 class WeaponData;
+class ComPonentControl;
 
 // The ground and environment layer, by its name in data/layers.json, that the online
 // landing ray looks for.
@@ -343,6 +344,7 @@ protected:
     void TakeArmour(cf::GameObject& item);
     void TakeHelmet(cf::GameObject& item);
     void FillSlot(std::size_t slot, const WeaponData& data);
+    ComPonentControl* ModelControl(std::int32_t weaponId) const;
     void RemoveItem(cf::GameObject& item);
     void DropWeapon(std::int32_t id, bool withCounts, float reserve, float magazine);
     void DropScope(std::int32_t level);

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/core/audio_clip_manager.h"
+#include "game/core/effect_pools.h"
 #include "game/core/world_environment.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/player/player_calls.h"
@@ -78,6 +79,11 @@ void PlayerCore::HurtArrow(const glm::vec3& attacker) {
     }
     if (auto* clips = AudioClipManager::Instance(); clips && playerAudio && !clips->hurt.empty())
         playerAudio->PlayOneShot(clips->hurt);
+    if (shootBloodFX.empty() || !hurtPos) return;
+    if (cf::GameObject* blood = FXPoolManager::GetInstance()->FXInstantiate(shootBloodFX)) {
+        blood->transform().SetPosition(hurtPos->transform().position());
+        blood->transform().SetRotation(hurtPos->transform().rotation());
+    }
 }
 
 // ---------------------------------------------------------------- poison
@@ -186,6 +192,11 @@ void PlayerMoveControl::UpdateHP(float HP, float ArHP, bool HasArmour, std::stri
 
 void PlayerMoveControl::AddKillCount() {
     if (IsMine()) KillCount(killCount + 1);
+}
+
+void PlayerMoveControl::FakeAttack() {
+    const NetworkView* v = View();
+    if (v && v->IsMine() && randomFakeImpact) randomFakeImpact->GetFakePos();
 }
 
 void PlayerMoveControl::SetInPoison(bool isInPoison, float PoisonDamage) {

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include <glm/geometric.hpp>
 
@@ -43,6 +47,23 @@ void ClearOneMatchPurchases(cf::StoredSettings& s) {
     cf::Set(s, keys::kBuyHelmet, 0);
     cf::Set(s, keys::kBuyArmour, 0);
     cf::Set(s, keys::kBuyMedical, 0);
+}
+
+// A participant's name as its component registered it (a bot's class lies beyond the
+// player subsystem): the string field `field` of the first component of type `type`.
+std::optional<std::string> RegisteredName(const cf::GameObject& obj, std::string_view type, std::string_view field) {
+    for (const auto& c : obj.components()) {
+        for (const cf::ComponentType* t = &c->type(); t; t = t->base) {
+            if (t->name != type) continue;
+            const cf::FieldEntry* f = t->FindField(field);
+            if (!f) return std::nullopt;
+            nlohmann::json j;
+            f->write(*c, j);
+            if (!j.is_string()) return std::nullopt;
+            return j.get<std::string>();
+        }
+    }
+    return std::nullopt;
 }
 
 // The crystals of a place.
@@ -118,7 +139,8 @@ void PlayerMoveControl::ThrowRagdoll(const std::string& killer) {
     cf::GameObject* killerObj = nullptr;
     for (const auto& o : control->playerObjList) {
         if (!o) continue;
-        if (const auto* p = o->GetComponent<PlayerMoveControl>(); p && p->playerName == killer) {
+        const auto* p = o->GetComponent<PlayerMoveControl>();
+        if ((p && p->playerName == killer) || RegisteredName(*o, "AIMotor", "AIID") == killer) {
             killerObj = o.get();
             break;
         }
@@ -129,6 +151,12 @@ void PlayerMoveControl::ThrowRagdoll(const std::string& killer) {
     if (prefab.empty()) return;
     const glm::vec3 at = transform().position();
     deathBody = &world().Instantiate(prefab.path, at, transform().rotation());
+    // Thrown away from the killer and upwards.
+    const glm::vec3 away = at - killerObj->transform().position();
+    const glm::vec3 dir =
+        1.5f * (glm::dot(away, away) > 0 ? glm::normalize(away) : glm::vec3(0)) + 1.5f * glm::vec3(0, 1, 0);
+    const cf::Value arg(dir);
+    deathBody->SendMessage("CopyTransformsRecurse", std::span<const cf::Value>(&arg, 1));
 }
 
 void PlayerMoveControl::DeathEvent() {
@@ -182,6 +210,9 @@ void PlayerMoveControl::EndPanel() {
 // ---------------------------------------------------------------- offline
 
 void PlayerMoveControlOffline::OfflineDeath() {
+    if (hurtTarget)
+        if (auto name = RegisteredName(*hurtTarget, "Enemy", "enemyName"))
+            if (auto* hud = MatchHudPanel::Instance()) hud->SetKillReport(*name, playerName, 2);
     Hp(0);
     SetAnimBool("Death", true);
     StartStep(DeathWait());

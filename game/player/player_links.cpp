@@ -62,6 +62,11 @@ bool LocalName(cf::World&, std::string& name) {
     return true;
 }
 
+void EndPanel(cf::World&) {
+    auto* online = OnlineControlSyem::Instance();
+    if (PlayerMoveControl* p = online ? online->playingCharacter.get() : nullptr) p->EndPanel();
+}
+
 }  // namespace
 
 void LinkPlayerToHud(cf::World& world) {
@@ -72,6 +77,7 @@ void LinkPlayerToHud(cf::World& world) {
     participants.player = &Participant;
     participants.watch = &Watch;
     participants.localName = &LocalName;
+    participants.endPanel = &EndPanel;
 }
 
 }  // namespace game

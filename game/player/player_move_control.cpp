@@ -153,6 +153,7 @@ void PlayerMoveControl::Describe(cf::TypeBuilder<PlayerMoveControl>& t) {
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetHurtUI);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, UpdateHP);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, AddKillCount);
+    GAME_RPC_RECEIVER(t, PlayerMoveControl, FakeAttack);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetInPoison);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetArValue);
     GAME_RPC_RECEIVER(t, PlayerMoveControl, SetHlValue);

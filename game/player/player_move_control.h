@@ -61,6 +61,7 @@ public:
     void SetHurtUI(glm::vec3 Pos);
     void UpdateHP(float HP, float ArHP, bool HasArmour, std::string HurtTargetName);
     void AddKillCount();
+    void FakeAttack();
     void SetInPoison(bool isInPoison, float PoisonDamage);
     void EndPanel() override;
     // The player's own network view.

@@ -20,6 +20,7 @@
 #include "game/player/player_settings.h"
 #include "game/player/select_mesh.h"
 #include "game/player/shop_show.h"
+#include "game/player/weapon_models.h"
 
 namespace game {
 
@@ -224,6 +225,11 @@ void PlayerCore::DropScope(std::int32_t level) {
 
 // ---------------------------------------------------------------- taking
 
+ComPonentControl* PlayerCore::ModelControl(std::int32_t id) const {
+    const auto* model = At(weapons, id);
+    return model && *model ? (*model)->GetComponent<ComPonentControl>() : nullptr;
+}
+
 void PlayerCore::FillSlot(std::size_t s, const WeaponData& d) {
     weaponIDs[s] = d.weaponID;
     damage[s] = d.weaponDamage;
@@ -240,7 +246,15 @@ void PlayerCore::TakeGun(cf::GameObject& item) {
     auto* hud = MatchHudPanel::Instance();
     if (!d || weaponIDs.size() < 3) return;
     if (hud) hud->SetPickButtonOff();
+    auto tellCopies = [&] {
+        if (auto* online = dynamic_cast<PlayerMoveControl*>(this))
+            RPCSender::CallRPC<&PlayerMoveControl::SendWeaponAbout>(online->View(), *online, RpcTargets::All,
+                                                                    useWeaponID, weaponBulletCount, realUseBullet,
+                                                                    weaponIDs);
+    };
     auto replace = [&](std::size_t s) {
+        if (AimPointLevel[s] >= 1)
+            if (auto* model = ModelControl(weaponIDs[s]); model && model->curAimPoint) world().Destroy(*model->curAimPoint);
         DropWeapon(weaponIDs[s], true, weaponBulletCount[s], realUseBullet[s]);
         if (AimPointLevel[s] >= 1) DropScope(AimPointLevel[s]);
         AimPointLevel[s] = 0;
@@ -257,6 +271,7 @@ void PlayerCore::TakeGun(cf::GameObject& item) {
         weaponBulletCount[1] = d->bulletCount;
     } else if (weapon03IsUse || useWeaponID == 2) {
         // The fists are in hand: the gun of slot 0 is exchanged, and nothing is drawn.
+        tellCopies();
         replace(0);
         FillSlot(0, *d);
         realUseBullet[0] = d->realUseBullet;
@@ -264,6 +279,7 @@ void PlayerCore::TakeGun(cf::GameObject& item) {
     } else {
         const auto s = static_cast<std::size_t>(useWeaponID);
         canShoot = false;
+        tellCopies();
         replace(s);
         if (const auto* old = At(weapons, weaponIDs[s]); old && *old) (*old)->Hide();
         FillSlot(s, *d);
@@ -273,13 +289,14 @@ void PlayerCore::TakeGun(cf::GameObject& item) {
             if (s == 1) hud->SetWeapon02Image(weaponIDs[1]);
             else hud->SetWeapon01Image(weaponIDs[0]);
         }
-        if (const auto* now = At(weapons, weaponIDs[s]); now && *now) (*now)->Show();
+        StartChangeGun();
     }
     for (std::size_t s = 0; s < 2; ++s)
         if (weaponIDs[s] == 12) realUseBullet[s] = 1;
     RemoveItem(item);
     BackModelsFromSlots();
     ScopeMarkers();
+    UpdateBackGun();
 }
 
 void PlayerCore::TakeMelee(cf::GameObject& item) {
@@ -297,8 +314,7 @@ void PlayerCore::TakeMelee(cf::GameObject& item) {
     fireTime[2] = d->fireTime;
     fireRange[2] = d->fireRange;
     if (auto* hud = MatchHudPanel::Instance()) hud->SetWeapon03Image(weaponIDs[2]);
-    if (weapon03IsUse)
-        if (const auto* now = At(weapons, weaponIDs[2]); now && *now) (*now)->Show();
+    if (weapon03IsUse) StartChangeGun();
     RemoveItem(item);
     BackModelsFromSlots();
 }
@@ -336,7 +352,23 @@ void PlayerCore::TakeScope(cf::GameObject& item) {
     const std::size_t s = weapon02IsUse ? 1 : 0;
     const std::int32_t g = weaponIDs[s];
     if (IsGun(g)) {
-        if (AimPointLevel[s] > 0) DropScope(AimPointLevel[s]);
+        ComPonentControl* model = ModelControl(g);
+        if (AimPointLevel[s] > 0 && model && model->curAimPoint) {
+            world().Destroy(*model->curAimPoint);
+            DropScope(AimPointLevel[s]);
+        }
+        // The scope model sits at the gun's mount, a little behind it; on this client only.
+        const cf::TemplateRef* prefab = At(AimPointPrefab, scope->Level - 1);
+        if (model && prefab && !prefab->empty()) {
+            cf::GameObject& fitted = world().Instantiate(prefab->path, &model->gameObject());
+            if (model->AimPointTr) {
+                const cf::Transform& mount = model->AimPointTr->transform();
+                fitted.transform().SetLocalPosition(mount.localPosition() - glm::vec3(0, 0, 0.1f));
+                fitted.transform().SetLocalRotation(mount.localRotation());
+                fitted.transform().SetLocalScale(mount.localScale());
+            }
+            model->curAimPoint = &fitted;
+        }
         AimPointLevel[s] = scope->Level;
         RemoveItem(item);  // hidden at once here too, so a second take in the next frame finds nothing
     }

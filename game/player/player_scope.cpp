@@ -76,9 +76,11 @@ void PlayerCore::SetAim() {
                 hud->SetAimOn();
                 hud->SetAimPanelOff();
             }
+            SetAllMesh(true);
         } else {
             if (hud) MoveGroups(world(), *hud, -kGroupDrop);
             if (hud && hud->AimBtn) hud->AimBtn->color = cf::Color{1, 0.9216f, 0.0157f, 1};
+            SetAllMesh(false);
             const std::int32_t level = AimPointLevel[slot];
             aimFv = ScopeFov(level);
             SetAimLerp = true;

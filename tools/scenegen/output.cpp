@@ -10,6 +10,7 @@
 #include "tools/scenegen/weapons.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
+#include "tools/scenegen/items.h"
 #include "tools/scenegen/mounts.h"
 #include "tools/scenegen/player.h"
 
@@ -68,6 +69,7 @@ Files GenerateContent(const Inputs& inputs) {
     for (const auto& [path, tree] : MountTemplates(SourceClip(inputs, "mountSkyDive"), SourceClip(inputs, "mountMove")))
         files["templates/" + path + ".json"] = Format(tree);
     files["animators/" + std::string(kMountAnimator) + ".json"] = Format(MountAnimatorGraph());
+    for (const auto& [path, tree] : ItemTemplates()) files["templates/" + path + ".json"] = Format(tree);
     return files;
 }
 

@@ -17,10 +17,10 @@ constexpr double kRadius = 0.35;
 constexpr double kStandEye = 1.6;
 constexpr double kCrouchEye = 1.0;
 constexpr double kCrawlEye = 0.4;
-// The look points sit over the right shoulder, so that the ray through the screen centre
-// passes beside the body rather than through it.
-constexpr double kShoulder = 0.6;
 constexpr double kParachuteEye = 2.4;
+// The camera looks over the right shoulder, so the ray through the middle of the screen
+// passes beside the body's own hit volumes (the trigger capsule reaches 0.45 out).
+constexpr double kShoulder = 0.6;
 constexpr double kHeadHeight = 1.65;
 constexpr double kHeadRadius = 0.14;
 constexpr double kChestHeight = 1.3;
@@ -33,7 +33,9 @@ constexpr double kMoveSpeed = 5;
 constexpr double kJumpSpeed = 0.1;  // metres up per physics step between take-off and touch-down
 constexpr double kFallSpeed = 10;
 constexpr double kPickDistance = 2;
-constexpr double kMeleeAttackDis = 1.5;
+// The blow's ray starts at the camera's near plane, 5 behind the look point at the camera's
+// usual distance of 6, and reaches 2 past the body.
+constexpr double kMeleeAttackDis = 7;
 constexpr double kMaxHp = 100;
 
 double BodyScale(int character) { return character == 2 ? 2.0 : 0.8; }
@@ -107,6 +109,12 @@ private:
         n.At(M(0, height, 0));
         for (int level = 1; level <= 3; ++level) n.Add(Node(Numbered("Level", level, 1)).Hidden());
         if (online_) n.With(Component("NetworkView", {{"observePosition", false}, {"observeRotation", false}}));
+        // Its level look follows the wearer's maximum points; worn while shown.
+        n.With(Component("SelectMesh", {{"thisType", name == "Helmet" ? "Helmet" : "Armour"},
+                                        {"Level1", Ref(name + "/Level1")},
+                                        {"Level2", Ref(name + "/Level2")},
+                                        {"Level3", Ref(name + "/Level3")}}));
+        n.Hidden();
         return n;
     }
 
@@ -114,8 +122,13 @@ private:
     Node ShopHelmets() const {
         Node n("ShopShow");
         n.At(M(0, kHeadHeight, 0));
-        for (int i = 0; i < kShopHelmetCount; ++i) n.Add(Node(Numbered("ShopHelmet", i, 2)).Hidden());
+        Json helmets = Json::array();
+        for (int i = 0; i < kShopHelmetCount; ++i) {
+            n.Add(Node(Numbered("ShopHelmet", i, 2)).Hidden());
+            helmets.push_back(Ref("ShopShow/" + Numbered("ShopHelmet", i, 2)));
+        }
         if (online_) n.With(Component("NetworkView", {{"observePosition", false}, {"observeRotation", false}}));
+        n.With(Component("ShopShow", {{"helmets", std::move(helmets)}}));
         return n;
     }
 

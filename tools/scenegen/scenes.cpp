@@ -9,6 +9,7 @@
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
+#include "tools/scenegen/items.h"
 #include "tools/scenegen/mounts.h"
 #include "tools/scenegen/online.h"
 
@@ -89,6 +90,12 @@ public:
         // Offline the exit point is the scene plane's. Online the plane sets it when it flies;
         // until then a scene exit point waits where the offline plane does, so a jump lands.
         fields["playerPos"] = Ref(online ? "PlayerCreatPos" : "Plane/PlayerCreatPos");
+        fields["dropItem"] = online ? OnlineDropItems() : OfflineDropItems();
+        if (online) {
+            Json corpses = Json::array();
+            for (int i = 0; i < kCharacterCount; ++i) corpses.push_back(CorpsePath(i));
+            fields["enemyDeathPrefabs"] = std::move(corpses);
+        }
         s.push_back(Controller(online, online ? kMatchControllerViewId : 0, "matchMusic", std::move(fields)));
         if (!online) {
             // The route and the plane exist in both offline scenes.

@@ -2,7 +2,11 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+
 #include "game/bots/ai_motor.h"
+#include "game/bots/character_target_list.h"
+#include "game/online/game_control_receiver.h"
 #include "tests/game/bots/bot_scene.h"
 #include "tests/game/player/player_fixture.h"
 
@@ -19,6 +23,11 @@ public:
         alice = &static_cast<PlayerMoveControl&>(a.Landed());
         b.Landed();
         alice->playerName = "Alice";
+        In(a, [&] {
+            a.w.Load(R"({"objects": [{"name": "Names", "components": [{"type": "NameLibrarySystem",
+                "chinaNameLibrary": "names/ChinaNameLibrary.txt", "englishNameLibrary": "names/EnglishNameLibrary.txt",
+                "koreaNameLibrary": "names/KoreaNameLibrary.txt", "jaPanNameLibrary": "names/JapanNameLibrary.txt"}]}]})");
+        });
         for (PlayerWorld* pw : {&a, &b}) In(*pw, [&] { pw->match().AliveCount(10); });
     }
     // A bot created by the master for the room, and its copy on b.
@@ -55,6 +64,19 @@ TEST(OnlineBots, TheMastersBotThinksThereAndItsCopiesFollowItsCalls) {
     EXPECT_EQ(copy->weaponModelIndex, mine->weaponModelIndex);
 }
 
+TEST(OnlineBots, EveryBotOfTheMasterHasItsOwnNameOnEveryClient) {
+    BotRoom room;
+    auto [first, firstCopy] = room.Bot(glm::vec3(20, 31, 0));
+    auto [second, secondCopy] = room.Bot(glm::vec3(-20, 31, 0));
+    ASSERT_TRUE(firstCopy && secondCopy);
+    EXPECT_FALSE(first->AIID.empty());
+    EXPECT_NE(first->AIID, second->AIID);
+    ASSERT_TRUE(room.StepUntil([&] { return firstCopy->AIID == first->AIID && secondCopy->AIID == second->AIID; }));
+    const auto& used = room.In(room.a, [&] { return GameControlReceiver::_instance()->useNameList; });
+    EXPECT_EQ(std::count(used.begin(), used.end(), first->AIID), 1);
+    EXPECT_EQ(std::count(used.begin(), used.end(), second->AIID), 1);
+}
+
 TEST(OnlineBots, ADeathCountsOnceOnTheMasterAndCreditsThePlayerWhoKilled) {
     BotRoom room;
     auto [mine, copy] = room.Bot(room.alice->transform().position() + glm::vec3(5, 0, 0));
@@ -72,6 +94,30 @@ TEST(OnlineBots, ADeathCountsOnceOnTheMasterAndCreditsThePlayerWhoKilled) {
     EXPECT_FLOAT_EQ(room.Alive(room.b), 9);
     EXPECT_EQ(room.alice->killCount, 1);
     EXPECT_FALSE(mine->gameObject().activeSelf());
+}
+
+TEST(OnlineBots, AHitTurnsTheBotOnItsAttackerByItsDifficulty) {
+    BotRoom room;
+    auto [mine, copy] = room.Bot(room.alice->transform().position() + glm::vec3(5, 0, 0));
+    ASSERT_TRUE(mine && copy);
+    struct Case {
+        AIType type;
+        std::int32_t odds;
+        bool turns;
+    };
+    const Case cases[] = {{AIType::Low, 6, false}, {AIType::Low, 7, true}, {AIType::Mid, 3, false},
+                          {AIType::Mid, 4, true},  {AIType::High, 0, false}, {AIType::High, 1, true}};
+    for (const Case& c : cases) {
+        room.In(room.a, [&] {
+            mine->cTargetsList->Clear();
+            mine->aIType = c.type;
+            mine->OnHitGetTarget("Alice", c.odds, glm::vec3(1, 0, 0), kTeamPlayer);
+        });
+        EXPECT_EQ(mine->cTargetsList->enemyTarget.get(), &room.alice->gameObject());
+        EXPECT_EQ(mine->cTargetsList->attackTarget.get() == &room.alice->gameObject(), c.turns)
+            << static_cast<int>(c.type) << " odds " << c.odds;
+        EXPECT_FALSE(mine->isInjuredEsc) << "a player's hit never makes the bot flee";
+    }
 }
 
 TEST(OnlineBots, APoisonDeathAfterAPlayersHitCreditsNobody) {

@@ -1,0 +1,85 @@
+// The crate of a dead player: made once by the master with the dead player's weapons, and
+// opened by a living player's touch only.
+#include "engine/physics/collider.h"
+#include "game/items/items.h"
+#include "game/online/rpc_sender.h"
+#include "game/player/death_crate.h"
+#include "tests/game/player/player_fixture.h"
+
+namespace game::test {
+namespace {
+
+PlayerMoveControl& CopyOn(Room& room, PlayerWorld& on, PlayerMoveControl& original) {
+    const auto id = original.roomView->ViewId();
+    if (!room.StepUntil([&] { return on.net().FindView(id) != nullptr; })) throw std::runtime_error("no copy");
+    room.Step();
+    return *on.net().FindView(id)->GetComponent<PlayerMoveControl>();
+}
+
+std::vector<Box*> Crates(PlayerWorld& pw) {
+    std::vector<Box*> out;
+    pw.world().FindFirst([&](cf::GameObject& o) {
+        if (auto* b = o.GetComponent<Box>()) out.push_back(b);
+        return false;
+    });
+    return out;
+}
+
+TEST(DeathCrate, TheMasterMakesOneCrateWithTheSlotsThatHoldWeaponsAndALivingTouchOpensIt) {
+    Room room;
+    room.Join(room.b);
+    auto& alice = static_cast<PlayerMoveControl&>(room.a.Landed());
+    auto& bob = static_cast<PlayerMoveControl&>(room.b.Landed());
+    auto& bobOnA = CopyOn(room, room.a, bob);
+    for (PlayerWorld* pw : {&room.a, &room.b}) {
+        auto& drops = pw->match().dropItem;
+        drops.assign(29, {});
+        drops[7] = {"GameProps/Weapons/Weapon07"};
+        drops[20] = {"GameProps/Weapons/Weapon20"};
+        drops[28] = {"GameProps/Props/DeathBox"};
+    }
+    bobOnA.weaponBulletCount = {60, 0, 0};
+    bobOnA.realUseBullet = {25, 0, 0};
+    room.In(room.b, [&] {
+        // Too long, an id past the templates, then the real slots: only the last makes a crate.
+        for (const auto& ids : {std::vector<std::int32_t>{7, 0, 20, 1, 1}, std::vector<std::int32_t>{999, 0, 0},
+                                std::vector<std::int32_t>{7, 0, 20}})
+            RPCSender::CallRPC<&PlayerMoveControl::PlayerDropItem>(bob.View(), bob, RpcTargets::MasterClient, ids,
+                                                                   glm::vec3(0));
+        // A second crate request from the same player is refused.
+        RPCSender::CallRPC<&PlayerMoveControl::PlayerDropItem>(bob.View(), bob, RpcTargets::MasterClient,
+                                                               std::vector<std::int32_t>{7, 0, 0}, glm::vec3(0));
+    });
+    ASSERT_TRUE(room.StepUntil([&] {
+        auto on = Crates(room.b);
+        return on.size() == 1 && on[0]->names.size() == 2;
+    }));
+    room.Step(10);
+    for (PlayerWorld* pw : {&room.a, &room.b}) {
+        auto crates = Crates(*pw);
+        ASSERT_EQ(crates.size(), 1u);
+        EXPECT_EQ(crates[0]->names, (std::vector<std::string>{"GameProps/Weapons/Weapon07", "GameProps/Weapons/Weapon20"}));
+        EXPECT_EQ(crates[0]->bulletCounts[0], 60);
+        EXPECT_EQ(crates[0]->realUseBullets[0], 25);
+    }
+    Box& crate = *Crates(room.a)[0];
+    // The dead owner's body does not open it; a living player does, on the master.
+    room.In(room.a, [&] {
+        auto& trigger = room.a.world().CreateObject("PlayerTrigger", &bobOnA.gameObject());
+        trigger.SetTag("PlayerTrigger");
+        bobOnA.isDeath = true;
+        crate.OnTriggerEnter(trigger.AddComponent<cf::SphereCollider>());
+        EXPECT_TRUE(Crates(room.a).size() == 1);
+        auto& mine = room.a.world().CreateObject("PlayerTrigger", &alice.gameObject());
+        mine.SetTag("PlayerTrigger");
+        crate.OnTriggerEnter(mine.AddComponent<cf::SphereCollider>());
+    });
+    ASSERT_TRUE(room.StepUntil([&] { return Crates(room.b).empty() && room.b.world().FindAllWithTag("Weapon").size() == 1; }));
+    const auto guns = room.b.world().FindAllWithTag("Weapon");
+    const auto* gun = guns[0]->GetComponent<WeaponData>();
+    EXPECT_TRUE(room.StepUntil([&] { return gun->bulletCount == 60 && gun->realUseBullet == 25; }));
+    EXPECT_EQ(room.b.world().FindAllWithTag("MeleeWeapon").size(), 1u);
+}
+
+}  // namespace
+}  // namespace game::test
