@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/bots/ai_motor.h"
+#include "game/bots/character_target_list.h"
 #include "game/online/game_control_receiver.h"
 #include "tests/game/bots/bot_scene.h"
 #include "tests/game/player/player_fixture.h"
@@ -93,6 +94,30 @@ TEST(OnlineBots, ADeathCountsOnceOnTheMasterAndCreditsThePlayerWhoKilled) {
     EXPECT_FLOAT_EQ(room.Alive(room.b), 9);
     EXPECT_EQ(room.alice->killCount, 1);
     EXPECT_FALSE(mine->gameObject().activeSelf());
+}
+
+TEST(OnlineBots, AHitTurnsTheBotOnItsAttackerByItsDifficulty) {
+    BotRoom room;
+    auto [mine, copy] = room.Bot(room.alice->transform().position() + glm::vec3(5, 0, 0));
+    ASSERT_TRUE(mine && copy);
+    struct Case {
+        AIType type;
+        std::int32_t odds;
+        bool turns;
+    };
+    const Case cases[] = {{AIType::Low, 6, false}, {AIType::Low, 7, true}, {AIType::Mid, 3, false},
+                          {AIType::Mid, 4, true},  {AIType::High, 0, false}, {AIType::High, 1, true}};
+    for (const Case& c : cases) {
+        room.In(room.a, [&] {
+            mine->cTargetsList->Clear();
+            mine->aIType = c.type;
+            mine->OnHitGetTarget("Alice", c.odds, glm::vec3(1, 0, 0), kTeamPlayer);
+        });
+        EXPECT_EQ(mine->cTargetsList->enemyTarget.get(), &room.alice->gameObject());
+        EXPECT_EQ(mine->cTargetsList->attackTarget.get() == &room.alice->gameObject(), c.turns)
+            << static_cast<int>(c.type) << " odds " << c.odds;
+        EXPECT_FALSE(mine->isInjuredEsc) << "a player's hit never makes the bot flee";
+    }
 }
 
 TEST(OnlineBots, APoisonDeathAfterAPlayersHitCreditsNobody) {
