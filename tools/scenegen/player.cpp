@@ -63,9 +63,11 @@ public:
         root.Add(std::move(helmet));
         root.Add(ShopHelmets());
         root.Add(Node("LookPos").Tag("LookPos").At(M(kShoulder, kStandEye, 0)));
+        // Shots pass through the trigger volume (the camera's rays start behind the body);
+        // the poison circle and the crates still feel it.
         root.Add(Node("PlayerTrigger")
                      .Tag("PlayerTrigger")
-                     .Layer(std::string(kLayerPlayerBody))
+                     .Layer("Ignore Raycast")
                      .With(Component("CapsuleCollider", {{"isTrigger", true},
                                                                           {"center", Vector(M(0, kHeight / 2, 0))},
                                                                           {"radius", (kRadius + 0.1) / scale_},
