@@ -513,21 +513,25 @@ StepHandle World::StartStep(Component& c, Step step) {
 }
 
 void World::EndStep(std::size_t index) {
-    // Records are only appended while steps run; ended ones are swept after a pass.
-    auto& s = steps_[index];
-    if (s.handle) s.handle.destroy();
-    s.handle = {};
-    s.owner.reset();
+    // Records are only appended while steps run; ended ones are swept after a pass. The
+    // record is cleared before the frame goes: the frame's destructors may start steps.
+    Step::Handle h = steps_[index].handle;
+    steps_[index].handle = {};
+    steps_[index].owner.reset();
     stepsToSweep_ = true;
+    if (h) h.destroy();
+}
+
+bool World::Resuming(std::uint64_t id) const {
+    return std::find(resuming_.begin(), resuming_.end(), id) != resuming_.end();
 }
 
 bool World::ResumeOne(std::size_t index) {
     Step::Handle h = steps_[index].handle;
     Component* owner = steps_[index].owner.get();
-    const std::uint64_t outer = resumingId_;
-    resumingId_ = steps_[index].id;
+    resuming_.push_back(steps_[index].id);
     h.resume();
-    resumingId_ = outer;
+    resuming_.pop_back();
     RunningStep& s = steps_[index];  // the vector may have grown while the step ran
     if (h.promise().error) {
         try {
@@ -559,7 +563,7 @@ void World::ResumeSteps(WaitKind phase) {
         RunningStep& s = steps_[i];
         if (!s.handle) continue;
         if (!s.owner || !s.object->activeInHierarchy_) {
-            if (s.id != resumingId_) EndStep(i);
+            if (!Resuming(s.id)) EndStep(i);
             continue;
         }
         auto& p = s.handle.promise();
@@ -605,8 +609,17 @@ void World::StopStep(StepHandle h) {
 }
 
 void World::StopSteps(Component& c) {
-    for (auto& s : steps_)
-        if (s.owner.get() == &c) s.owner.reset();
+    // A waiting step's frame ends now, while its component still exists: its locals may
+    // refer to it. A step on the stack only forgets its owner and ends when its resume
+    // returns.
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        if (steps_[i].owner.get() != &c) continue;
+        if (Resuming(steps_[i].id)) {
+            steps_[i].owner.reset();
+        } else {
+            EndStep(i);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- scenes

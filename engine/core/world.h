@@ -264,6 +264,7 @@ private:
     void ResumeSteps(WaitKind phase);
     bool ResumeOne(std::size_t index);
     void EndStep(std::size_t index);
+    bool Resuming(std::uint64_t id) const;
     void FinishDestroy();
     void DestroyTree(GameObject& obj);
     void ApplySceneChange();
@@ -291,7 +292,7 @@ private:
     std::uint64_t callSerial_ = 0;
     std::vector<RunningStep> steps_;
     std::uint64_t nextStepId_ = 1;
-    std::uint64_t resumingId_ = 0;
+    std::vector<std::uint64_t> resuming_;  // the steps being resumed, innermost last
     int stepPassDepth_ = 0;
     bool stepsToSweep_ = false;
     double physicsStart_ = 0;

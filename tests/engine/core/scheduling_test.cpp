@@ -27,6 +27,20 @@ public:
             co_await NextFrame();
         }
     }
+    // Holds a count on its component for as long as the step's frame lives.
+    int holding = 0;
+    Step Holds(int* released) {
+        struct Hold {
+            Timer& t;
+            int* released;
+            ~Hold() {
+                --t.holding;
+                ++*released;
+            }
+        } hold{*this, released};
+        ++holding;
+        co_await Wait(10.0f);
+    }
     Step Fails() {
         co_await NextFrame();
         throw std::runtime_error("step broke");
@@ -114,6 +128,24 @@ TEST_F(Scheduling, StepsStopWithTheirObjectButNotWithTheirComponent) {
     obj->SetActive(true);
     w.RunFrames(2);
     EXPECT_EQ(t->rings, 6);  // a stopped step is not restored
+    EXPECT_EQ(w->runningSteps(), 0u);
+}
+
+// A waiting step's locals may refer to its component; they go with the component, not
+// after it, whether the object is destroyed or only deactivated.
+TEST_F(Scheduling, AWaitingStepsLocalsGoWhileTheirComponentStillExists) {
+    int released = 0;
+    t->StartStep(t->Holds(&released));
+    w.RunFrames(2);
+    EXPECT_EQ(t->holding, 1);
+    obj->SetActive(false);
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(t->holding, 0);
+    obj->SetActive(true);
+    t->StartStep(t->Holds(&released));
+    w->Destroy(*obj);
+    w.RunFrames(3);
+    EXPECT_EQ(released, 2);
     EXPECT_EQ(w->runningSteps(), 0u);
 }
 
