@@ -27,7 +27,7 @@ ChildProcess StartClient(std::uint16_t port, const TempDir& dir, const std::stri
     const std::string data = DataDir();
     const std::string command = "exec '" CF_CIRCLEFALL_PATH "' --data '" + data +
                                 "' --mode online --no-services --rooms-port " + std::to_string(port) +
-                                " --room Duo --scene WaitScene --paced --seconds 80 --settings '" +
+                                " --room Duo --scene WaitScene --paced --seconds 140 --settings '" +
                                 (dir / (who + ".settings")).string() + "' --input '" + data + "/scripts/" + script +
                                 "' 2>&1";
     return ChildProcess::Start("/bin/sh", {"-c", command});
