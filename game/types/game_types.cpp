@@ -22,6 +22,7 @@
 #include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/hud/sound_dir_hide.h"
+#include "game/match/loot.h"
 #include "game/match/match_controller.h"
 #include "game/menus/lobby_panel.h"
 #include "game/online/account_controller.h"
@@ -111,6 +112,7 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<SetWeaponPos>();
     content.RegisterType<ComPonentControl>();
     content.RegisterType<AutoFireTimer>();
+    content.RegisterType<ItemSpawner>();
     content.RegisterType<BulletTrigger>();
     content.RegisterType<BulletTriggerOffline>();
     content.RegisterType<PoolController>();

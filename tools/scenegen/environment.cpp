@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "tools/scenegen/catalogue.h"
+#include "tools/scenegen/loot.h"
 
 namespace cf::scenegen {
 
@@ -160,7 +161,8 @@ Node ItemSpawns(const std::vector<mapgen::ItemSpawn>& spawns) {
             it = pools.emplace(s.pool, Node(Capitalised(s.pool))).first;
             order.push_back(s.pool);
         }
-        it->second.Add(std::move(Node(Numbered("Spawn", static_cast<int>(i), 4)).At(s.position).Yaw(s.yawDegrees)));
+        it->second.Add(std::move(
+            Node(Numbered("Spawn", static_cast<int>(i), 4)).At(s.position).Yaw(s.yawDegrees).With(ItemSpawnerFor(s.pool))));
     }
     for (const auto& pool : order) all.Add(std::move(pools.at(pool)));
     return all;

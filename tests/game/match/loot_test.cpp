@@ -1,0 +1,69 @@
+// Ground-item spawn points: one item each, a few seconds into a match scene, made once for
+// the room by the master; every point then removes itself.
+#include <gtest/gtest.h>
+
+#include "game/items/items.h"
+#include "game/match/loot.h"
+#include "tests/game/player/player_fixture.h"
+
+namespace game::test {
+namespace {
+
+ItemSpawner& AddSpawnPoint(cf::World& world, bool random) {
+    cf::World::Scope scope(world);
+    auto& point = world.CreateObject("Spawn0001");
+    point.transform().SetPosition({3, 0, 4});
+    auto& spawner = point.AddComponent<ItemSpawner>();
+    spawner.resourcesPath = "GameProps/Weapons/";
+    spawner.isRandomCreateItem = random;
+    // A random point with one choice always makes it; the fixed item is never used then.
+    spawner.itemObj = {random ? "GameProps/Weapons/Weapon20" : "GameProps/Weapons/Weapon07"};
+    spawner.itemObjs = {{"GameProps/Weapons/Weapon07"}};
+    return spawner;
+}
+
+std::size_t Guns(cf::World& world) { return world.FindAllWithTag("Weapon").size(); }
+bool PointGone(cf::World& world) { return world.Find("Spawn0001") == nullptr; }
+
+TEST(ItemSpawner, InARoomTheMasterAloneMakesTheItemAndEveryPointRemovesItself) {
+    for (const bool random : {false, true}) {
+        SCOPED_TRACE(random ? "random point" : "fixed point");
+        Room room;
+        room.Join(room.b);
+        AddSpawnPoint(room.a.world(), random);
+        AddSpawnPoint(room.b.world(), random);
+        const std::size_t before = Guns(room.b.world());
+        room.Step(150);  // 3 s: nothing yet
+        EXPECT_EQ(Guns(room.a.world()), before);
+        EXPECT_FALSE(PointGone(room.a.world()));
+        ASSERT_TRUE(room.StepUntil([&] { return PointGone(room.a.world()) && PointGone(room.b.world()); }));
+        ASSERT_TRUE(room.StepUntil([&] { return Guns(room.b.world()) == before + 1; }));
+        room.Step(30);
+        for (cf::World* w : {&room.a.world(), &room.b.world()}) {
+            EXPECT_EQ(Guns(*w), before + 1);
+            const auto guns = w->FindAllWithTag("Weapon");
+            bool found = false;
+            for (auto* g : guns)
+                if (auto* d = g->GetComponent<WeaponData>(); d && d->weaponID == 7)
+                    found = found || glm::distance(g->transform().position(), glm::vec3(3, 0, 4)) < 0.01f;
+            EXPECT_TRUE(found);
+        }
+    }
+}
+
+TEST(ItemSpawner, OfflineTheItemIsMadeLocallyAndOutsideTheMatchScenesNothingHappens) {
+    PlayerWorld offline(Mode::Offline);
+    AddSpawnPoint(offline.world(), false);
+    const std::size_t before = Guns(offline.world());
+    offline.Step(300);
+    EXPECT_TRUE(PointGone(offline.world()));
+    EXPECT_EQ(Guns(offline.world()), before + 1);
+
+    cf::test::TestWorld elsewhere;
+    AddSpawnPoint(elsewhere.world(), false);
+    elsewhere.RunFrames(6 * 30, 1.0f / 30);
+    EXPECT_FALSE(PointGone(elsewhere.world()));
+}
+
+}  // namespace
+}  // namespace game::test
