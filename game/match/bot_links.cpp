@@ -1,5 +1,8 @@
 // The match's side of the bots: the controller's state the bots read, the zone markers on
 // the circle centres, the poison flags and the reuse of pooled dead bots.
+#include <nlohmann/json.hpp>
+
+#include "engine/core/type.h"
 #include "game/bots/ai_base.h"
 #include "game/bots/ai_motor.h"
 #include "game/bots/ai_path.h"
@@ -47,6 +50,23 @@ bool ZoneOf(cf::GameObject& centre, float& triggerID) {
     if (!zone) return false;
     triggerID = static_cast<float>(zone->triggerID);
     return true;
+}
+
+bool OfflineZoneOf(cf::GameObject& centre, float& triggerID) {
+    // The zone is read by its registered fields, as scene files and tools see it.
+    for (const auto& c : centre.components()) {
+        for (const cf::ComponentType* t = &c->type(); t; t = t->base) {
+            if (t->name != "EnemyCreatTriggerOffline") continue;
+            const cf::FieldEntry* f = t->FindField("triggerID");
+            if (!f) return false;
+            nlohmann::json j;
+            f->write(*c, j);
+            if (!j.is_number()) return false;
+            triggerID = j.get<float>();
+            return true;
+        }
+    }
+    return false;
 }
 
 void BotCrossedPoison(cf::GameObject& bot, bool online, bool outside) {

@@ -19,10 +19,6 @@
 
 namespace game {
 
-namespace {
-constexpr std::string_view kOfflineMatchScene = "MainScene_Offline";
-}  // namespace
-
 // ---------------------------------------------------------------- shared
 
 void MatchController::AliveCount(float value) {
@@ -48,8 +44,13 @@ void MatchController::FollowPlayer(cf::GameObject* look) {
     }
 }
 
-void MatchController::AdvanceMatchClock() {
-    if (!isWait && isBegin) gameTimer += world().time().deltaTime;
+void MatchController::KeepInRange(std::vector<cf::Ref<cf::GameObject>>& from,
+                                  std::vector<cf::Ref<cf::GameObject>>& into, const glm::vec3& centre, float distance) {
+    for (std::size_t i = from.size(); i-- > 0;) {
+        if (!from[i]) continue;
+        if (glm::distance(from[i]->transform().position(), centre) < distance) into.push_back(from[i]);
+        else from.erase(from.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
@@ -290,98 +291,6 @@ void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
     GAME_RPC_RECEIVER(t, OnlineControlSyem, SetAliveCount);
     GAME_RPC_RECEIVER(t, OnlineControlSyem, ReportDeathInfo);
     GAME_RPC_RECEIVER(t, OnlineControlSyem, RandomReportDeathInfo);
-}
-
-// ---------------------------------------------------------------- offline
-
-void OfflineMatchController::OnCreate() {
-    LinkMatchToHud(world());
-    isLeave = isFly = false;
-}
-
-void OfflineMatchController::OnStart() {
-    FirstRun(kOfflineMatchScene, [this](const glm::vec3& at) { CreateLocalPlayer(at); });
-    mainAudio_ = GetComponent<cf::AudioSource>();
-    planeAudio_ = plane ? plane->GetComponent<cf::AudioSource>() : nullptr;
-    poisonAudio_ = poisonAlarm ? poisonAlarm->GetComponent<cf::AudioSource>() : nullptr;
-    pauseEvent.Add(life(), [this] { PauseGame(); });
-    goOnEvent.Add(life(), [this] { GoOnGame(); });
-}
-
-void OfflineMatchController::OnFrame() {
-    AdvanceMatchClock();
-    if (!isWait && isBegin && duQuan) duQuan->Show();
-}
-
-cf::GameObject* OfflineMatchController::CreateLocalPlayer(const glm::vec3& at) {
-    const cf::TemplateRef* prefab = ChosenPrefab();
-    if (!prefab) {
-        world().Log("match").warn("no player templates on {}", gameObject().path());
-        return nullptr;
-    }
-    // The player takes up the camera and raises its look point while it is created.
-    return &world().Instantiate(prefab->path, at, glm::quat(1, 0, 0, 0));
-}
-
-void OfflineMatchController::StopMenu() {
-    if (AlreadyLeft("StopMenu")) return;
-    if (!playerPos) {
-        world().Log("match").warn("jump without an exit point on {}", gameObject().path());
-        return;
-    }
-    cf::GameObject* obj = CreateLocalPlayer(playerPos->transform().position());
-    if (!obj) return;
-    obj->SetName("LocalPlayer");
-    isLeave = true;
-    isFly = true;
-    if (auto* hud = MatchHudPanel::Instance()) hud->SetLeaveButtonOff();
-    world().Log("match").info("jumped from the plane at ({:.0f}, {:.0f}, {:.0f})", playerPos->transform().position().x,
-                              playerPos->transform().position().y, playerPos->transform().position().z);
-}
-
-namespace {
-void Switch(const cf::Ref<cf::AudioSource>& source, bool on) {
-    if (source) source->SetEnabled(on);
-}
-}  // namespace
-
-void OfflineMatchController::PauseGame() {
-    Switch(mainAudio_, false);
-    Switch(planeAudio_, false);
-    Switch(poisonAudio_, false);
-}
-
-void OfflineMatchController::GoOnGame() {
-    Switch(mainAudio_, true);
-    Switch(planeAudio_, true);
-    Switch(poisonAudio_, true);
-}
-
-void OfflineMatchController::PauseButton() {
-    if (auto* clips = AudioClipManager::Instance()) clips->PlayClick();
-    world().SetTimeScale(0);
-    pauseEvent.Raise();
-    isPause = true;
-    if (auto* hud = MatchHudPanel::Instance()) hud->SetPausePanelOn();
-}
-
-void OfflineMatchController::ContinueButton() {
-    if (auto* clips = AudioClipManager::Instance()) clips->PlayClick();
-    world().SetTimeScale(1);
-    goOnEvent.Raise();
-    isPause = false;
-    if (auto* hud = MatchHudPanel::Instance()) hud->SetPausePanelOff();
-}
-
-void OfflineMatchController::Describe(cf::TypeBuilder<OfflineMatchController>& t) {
-    t.Base<MatchController>();
-    CF_FIELD(t, plane);
-    CF_FIELD(t, poisonAlarm);
-    CF_FIELD(t, canLeave);
-    CF_FIELD(t, isPause);
-    CF_METHOD(t, StopMenu);
-    CF_METHOD(t, PauseButton);
-    CF_METHOD(t, ContinueButton);
 }
 
 void MatchEvent::Raise() {

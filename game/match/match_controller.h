@@ -49,7 +49,7 @@ struct ParticipantLinks : cf::WorldService {
     bool (*controlled)(cf::GameObject& obj) = nullptr;
     // The overhead marker follows a target.
     void (*mark)(cf::World& world, cf::GameObject& target) = nullptr;
-    // Whether the online match's local player lives; false while there is none.
+    // Whether the local player lives; false while there is none.
     bool (*localAlive)(cf::World& world) = nullptr;
     // Fills the local player's result panel (kills, rank, reward); false without a local player.
     bool (*endPanel)(cf::World& world) = nullptr;
@@ -96,7 +96,10 @@ protected:
     MatchController() = default;
     // The chosen character's template, or the first one when the stored index has none.
     const cf::TemplateRef* ChosenPrefab() const;
-    void AdvanceMatchClock();
+    // Points of `from` closer than `distance` to `centre` go into `into`; the others leave
+    // `from` for good.
+    static void KeepInRange(std::vector<cf::Ref<cf::GameObject>>& from, std::vector<cf::Ref<cf::GameObject>>& into,
+                            const glm::vec3& centre, float distance);
     // True, and logged, when the local player has already jumped from the plane.
     bool AlreadyLeft(std::string_view how);
     // Both twins first run the same way; they differ in their match scene and in how they
@@ -259,14 +262,58 @@ private:
 
 class OfflineMatchController : public MatchController, public cf::SingleInstance<OfflineMatchController> {
 public:
+    // --- scene content: templates, points, the plane, cameras and canvases
+    std::vector<cf::TemplateRef> enemyPrefabs;        // offline bot bodies
+    std::vector<cf::TemplateRef> downPlayerPrefabs;   // falling bodies, parallel to enemyPrefabs
+    std::vector<cf::TemplateRef> enemyDeathPrefabs;   // corpses by the bot's enemyID
+    std::vector<cf::Ref<cf::GameObject>> duQuanPos;   // circle centres, each an offline bot zone
+    std::vector<cf::Ref<cf::GameObject>> leftWayPoints, rightWayPoints;  // route ends, paired by index
+    std::vector<cf::Ref<cf::GameObject>> downMovePos;  // paratrooper landing points, in order
+    std::vector<cf::Ref<cf::GameObject>> bombPos, paradropPos;
+    cf::TemplateRef bombPre, paradropPre;
+    std::int32_t bombCount = 10;
+    float planeFlySpeed = 35;
     cf::Ref<cf::GameObject> plane;
     cf::Ref<cf::GameObject> poisonAlarm;
-    bool canLeave = false;
+    cf::Ref<cf::GameObject> playerConvas;
+    cf::Ref<cf::GameObject> bombCanvas;
+    cf::Ref<cf::Camera> mapCamera;
+    float waitSeconds = 30;
+
+    // --- the waiting room, the plane and the circle
+    float waitTimer = 0;
+    glm::vec3 left{0}, right{0};
+    std::int32_t randomDuQuan = 0;
+    bool canLeave = false;  // set over land, never cleared
+    float triggerID = 0;    // the zone under the circle's only centre
+    float paraDistance = 3900;
+    bool poisonTextOn = false;
+    float SoundSpeed = 0.1f;
+
+    // --- paratroopers, airstrikes, supply drops
+    float downTimer = 5;
+    std::int32_t downPosIndex = -1;
+    std::vector<cf::Ref<cf::GameObject>> useBombPos, useParadropPos;
+    std::int32_t bombIndex = 0;
+    bool bombReady = false;
+    bool canBomb = true;
+    float bombTimer = 0;
+    float bombTime = 0;
+    float bombCreatTime = 0;
+    std::int32_t bombCreatCount = 0;
+
+    // --- live bots, the fake kill feed, pause and the helmet display
+    std::vector<cf::Ref<cf::GameObject>> enemyList;  // live bots near the player
+    float reportTimer = 0;
+    bool isReport = true;
+    float temp = 0;
     bool isPause = false;
     Pause pauseEvent;
     GoOn goOnEvent;
     cf::Ref<ShopShow> myHelmet;  // registered by the offline player's shop helmet model
 
+    void FlyPoint();
+    void CreatEnemy();
     void StopMenu();
     // The pause panel's buttons: the game stands still while paused.
     void PauseButton();
@@ -274,6 +321,15 @@ public:
     // The controller's own handlers: music, the plane's engine and the alarm off and on.
     void PauseGame();
     void GoOnGame();
+    // The result panel's buttons: bank the reward (no crystals offline), or leave without it.
+    void ClaimRewardAndExit();
+    void ClaimRewardAndReplay();
+    void QuitMatch();
+    void MiniMapButton();
+    void CloseBigMapButton();
+    void ToggleBigMap();
+    void DoubleRewardVideoButton();
+    void AndroidVideoReward(std::string asterdj);
 
     void OnCreate();
     void OnStart();
@@ -282,7 +338,33 @@ public:
 
 private:
     cf::GameObject* CreateLocalPlayer(const glm::vec3& at);
+    // --- waiting room and plane (offline_match.cpp)
+    void BackgroundLoad();
+    void WaitingRoomStep();
+    void PlaneStep();
+    // --- the circle driven by the alive count (offline_circle.cpp)
+    void CircleStep();
+    // --- timed events, the fake feed and the win (offline_events.cpp)
+    void ParatrooperTimer();
+    cf::Step ParatrooperBatch();
+    cf::Step ParatrooperDrop();
+    glm::vec3 StartCentre() const;
+    void AirstrikeStep();
+    void BombClear();
+    void SupplyDropStep();
+    void FakeKillFeed();
+    void WinCheck();
+    cf::Step WinSequence();
+    // --- the end (offline_end.cpp)
+    void ClaimReward();
+
+    std::shared_ptr<cf::AsyncSceneLoad> operation_;
     cf::Ref<cf::AudioSource> mainAudio_, planeAudio_, poisonAudio_;
+    // The exit point's last place while the plane flew: a jump after the plane has gone
+    // still has somewhere to start.
+    bool exitKnown_ = false;
+    glm::vec3 exitAt_{0};
+    bool winStarted_ = false;
 };
 
 }  // namespace game

@@ -17,6 +17,9 @@ struct MatchLinks : cf::WorldService {
     void (*routeParatrooper)(cf::GameObject& paratrooper, const glm::vec3& moveTo, int index) = nullptr;
     // A supply crate created by the master is told where it comes down.
     void (*landCrate)(cf::GameObject& crate, const glm::vec3& moveTo) = nullptr;
+    // Offline: a falling body dropped from the plane is switched on and told its body index
+    // and its landing point (a point of the scene, followed as it stands).
+    void (*dropOffline)(cf::GameObject& body, cf::GameObject& moveTo, int index) = nullptr;
 };
 
 }  // namespace game
@@ -27,6 +30,8 @@ class OnlineControlSyem;
 void LinkMatchToBots(OnlineControlSyem& control);
 // The zone id of the bot-zone marker on a circle centre; false without one.
 bool ZoneOf(cf::GameObject& centre, float& triggerID);
+// The zone id of the offline bot zone on a circle centre; false without one.
+bool OfflineZoneOf(cf::GameObject& centre, float& triggerID);
 // A bot crossed the poison circle's rim: online bots keep a count on every client, offline
 // bots a flag.
 void BotCrossedPoison(cf::GameObject& bot, bool online, bool outside);

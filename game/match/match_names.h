@@ -1,5 +1,5 @@
 #pragma once
-// Scene names, resource paths and host event codes the online match uses.
+// Scene names, resource paths and host event codes the matches use.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@ namespace game {
 
 inline constexpr std::string_view kWaitingScene = "WaitScene";
 inline constexpr std::string_view kOnlineMatchScene = "MainScene";
+inline constexpr std::string_view kOfflineMatchScene = "MainScene_Offline";
 inline constexpr std::string_view kPlayerPrefabPath = "PlayerPrefab/";
 inline constexpr std::string_view kWaitingBotPath = "EnemyWaitScenePrefabs/";
 inline constexpr std::string_view kBotPath = "EnemyPrefabs/";

@@ -112,12 +112,7 @@ glm::vec3 OnlineControlSyem::StartCentre() const {
 
 void OnlineControlSyem::KeepInRange(std::vector<cf::Ref<cf::GameObject>>& from,
                                     std::vector<cf::Ref<cf::GameObject>>& into) {
-    const glm::vec3 centre = StartCentre();
-    for (std::size_t i = from.size(); i-- > 0;) {
-        if (!from[i]) continue;
-        if (glm::distance(from[i]->transform().position(), centre) < paraDistance) into.push_back(from[i]);
-        else from.erase(from.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    MatchController::KeepInRange(from, into, StartCentre(), paraDistance);
 }
 
 void OnlineControlSyem::AirstrikeStep() {

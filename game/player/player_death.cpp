@@ -12,6 +12,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/run_report.h"
 #include "engine/host/host.h"
 #include "engine/physics/collider.h"
 #include "engine/text/number_text.h"
@@ -238,7 +239,8 @@ void PlayerMoveControlOffline::DeathEvent() {
 
 void PlayerMoveControlOffline::EndPanel() {
     auto* match = OfflineMatchController::Instance();
-    const float a = match ? match->AliveCount() : 1;
+    // The place is the alive count; a count that fell past 1 in one blow still shows a place.
+    const float a = match ? std::max(match->AliveCount(), 1.0f) : 1;
     const float place = 100 - a;
     const float score = static_cast<float>(killCount * 5) + std::trunc(place);
     if (auto* hud = MatchHudPanel::Instance()) {
@@ -259,6 +261,12 @@ void PlayerMoveControlOffline::EndPanel() {
         match->killSource = static_cast<float>(killCount);
         if (a == 1) match->isFirst = true;
     }
+    // The run's summary carries the result as the panel shows it.
+    world().Service<cf::RunReport>().SetBlock(
+        "match", {{"rank", a},
+                  {"kills", killCount},
+                  {"reward", place + static_cast<float>(killCount * 5)},
+                  {"winner", !isDeath && a == 1 ? nlohmann::json(playerName) : nlohmann::json(nullptr)}});
     SetAnimFloat("Speed", 0);
     SetEnabled(false);
 }

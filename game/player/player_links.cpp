@@ -91,16 +91,14 @@ bool Controlled(cf::GameObject& obj) {
 }
 
 bool FillEndPanel(cf::World&) {
-    auto* online = OnlineControlSyem::Instance();
-    PlayerMoveControl* p = online ? online->playingCharacter.get() : nullptr;
+    PlayerCore* p = LocalPlayer();
     if (!p) return false;
     p->EndPanel();
     return true;
 }
 
 bool LocalAlive(cf::World&) {
-    auto* online = OnlineControlSyem::Instance();
-    PlayerMoveControl* p = online ? online->playingCharacter.get() : nullptr;
+    const PlayerCore* p = LocalPlayer();
     return p && !p->isDeath;
 }
 

@@ -45,7 +45,7 @@ TEST(OfflineMatchSleep, TheWorldEndsAsWithEveryColliderAwake) {
     auto asleep = MakeOfflineMatch(DataDir());
     auto awake = MakeOfflineMatch(DataDir());
     Physics(*awake).SetAlwaysAwake(true);
-    constexpr int kFrames = 30 * 60;  // past the landing and the walk's first moves
+    constexpr int kFrames = 30 * 110;  // past the landing and the walk's first moves
     asleep->RunFrames(kFrames, kOfflineFrame);
     awake->RunFrames(kFrames, kOfflineFrame);
     ExpectAlike(Snapshot(*asleep), Snapshot(*awake), "", 1e-3);

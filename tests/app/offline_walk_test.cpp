@@ -11,7 +11,8 @@ namespace cf::test {
 namespace {
 
 // The offline match as the program plays it from the shipped input script: the jump button,
-// the sky-dive, the landing, then the on-foot moves in the script's order.
+// pressed until the plane is over land, the sky-dive, the landing, then the on-foot moves in
+// the script's order.
 TEST(AppOfflineWalk, TheScriptedRunLogsTheJumpTheLandingAndEachMoveInOrder) {
     TempDir dir;
     app::Options o;
@@ -19,7 +20,7 @@ TEST(AppOfflineWalk, TheScriptedRunLogsTheJumpTheLandingAndEachMoveInOrder) {
     o.startScene = "MainScene_Offline";
     o.inputScript = std::filesystem::path(DataDir()) / "scripts/offline_walk.json";
     o.settingsFile = dir / "profile.settings";
-    o.maxFrames = 30 * 60;
+    o.maxFrames = 30 * 110;
     std::vector<std::string> log;
     ASSERT_EQ(app::Run(o, &log), 0);
 

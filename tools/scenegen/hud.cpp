@@ -234,13 +234,13 @@ Node MatchHud(bool online, bool match, const HudContent& content) {
         .Add(Off(Ui("SpectatingPanel").Add(HudBuilder::Label("SpectatingText", "Spectating"))));
 
     // The jump button calls the controller's jump. It is the last element so that nothing is
-    // drawn over it. In both match scenes it is up from the start: the scene plane waits over
-    // the island until its flight and the land areas on its route exist.
+    // drawn over it. Offline it comes up when the plane is over land; the online match scene
+    // has it up from the start.
     const Json jump = {{"target", Ref(std::string(online ? kOnlineControllerName : kOfflineControllerName))},
                        {"method", online ? "JumpFromPlane" : "StopMenu"}};
     Node leave = b.Touchable("LeaveButton");
     leave.With(Component("Button", {{"onClick", Json::array({jump})}}));
-    canvas.Add(match ? std::move(leave) : Off(std::move(leave)));
+    canvas.Add(match && online ? std::move(leave) : Off(std::move(leave)));
 
     auto refs = [](std::initializer_list<std::string_view> paths) {
         Json list = Json::array();

@@ -12,6 +12,7 @@
 #include "tools/scenegen/match.h"
 #include "tools/scenegen/items.h"
 #include "tools/scenegen/mounts.h"
+#include "tools/scenegen/offline_match.h"
 #include "tools/scenegen/online.h"
 
 namespace cf::scenegen {
@@ -64,7 +65,7 @@ public:
                        {"targetCamera", Ref(kMainCamera)},
                        {"aliveCount", kAliveCount}};
         if (online) AddWaitingRoomFields(fields);
-        else AddOfflineFields(fields);
+        else AddOfflineControllerFields(fields, m_, false);
         s.push_back(Controller(online, online ? kWaitingControllerViewId : 0, "waitMusic", std::move(fields)));
         if (!online) s.push_back(OfflinePlane());
         Append(s, Route());
@@ -95,7 +96,7 @@ public:
         if (online) AddMatchFields(fields);
         else {
             fields["playerPos"] = Ref("Plane/PlayerCreatPos");
-            AddOfflineFields(fields);
+            AddOfflineControllerFields(fields, m_, true);
         }
         fields["dropItem"] = online ? OnlineDropItems() : OfflineDropItems();
         if (online) {
@@ -151,12 +152,6 @@ private:
     }
 
     void AddWaitingRoomFields(Json& f) const { AddOnlineFields(f); }
-
-    // The offline controller switches the plane's engine and the alarm off while paused.
-    static void AddOfflineFields(Json& f) {
-        f["plane"] = Ref("Plane");
-        f["poisonAlarm"] = Ref(std::string(kOfflineControllerName) + "/PoisonAlarm");
-    }
 
     void AddMatchFields(Json& f) const {
         AddOnlineFields(f);
@@ -244,12 +239,12 @@ private:
 
     Vec3 PlaneWaitPoint() const { return (m_.planeRoutes.left.front() + m_.planeRoutes.right.front()) * 0.5; }
 
-    // The offline plane is a scene object; its exit point hangs below the fuselage. Its flight
-    // puts it at its route start; until then it waits halfway along the first route, over the
-    // island, so that a jump lands.
+    // The offline plane is a scene object; its exit point hangs below the fuselage. The
+    // controller puts it at a route start when it is created; it stands at one before, over
+    // the sea, so that no land area sees it leave.
     Node OfflinePlane() const {
         Node plane("Plane");
-        plane.Tag("Plane").At(PlaneWaitPoint());
+        plane.Tag("Plane").At(m_.planeRoutes.left.front());
         plane.With(Component("BoxCollider", {{"isTrigger", true}, {"size", Vector({24, 6, 30})}}));
         // A kinematic body: the land areas see a plane that is moved, or that starts inside one.
         plane.With(Component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}}));

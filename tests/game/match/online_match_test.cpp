@@ -177,6 +177,7 @@ TEST(Pause, OnlineTheMatchGoesOnBehindThePanelOfflineItStandsStill) {
     auto& offline = pw.w.Get<OfflineMatchController>("Match");
     auto& music = pw.w->CreateObject("Music").AddComponent<cf::AudioSource>();
     offline.plane = &music.gameObject();  // its engine sound
+    offline.right = {5000, 0, 0};         // far along its route
     offline.OnStart();                    // takes the sources again
     offline.isBegin = true;
     offline.PauseButton();
