@@ -47,7 +47,8 @@ bool Applies(const ShrinkRule& r, float alive, float scaleX) {
 void OfflineMatchController::CircleStep() {
     const float dt = world().time().deltaTime;
     auto* safe = SafeArea::Instance();
-    auto* trigger = DuQuanTrigger::Instance();
+    // The circle may shrink while it is still hidden, before the landing.
+    auto* trigger = duQuan ? duQuan->GetComponent<DuQuanTrigger>() : nullptr;
     if (isBegin) {
         gameTimer += dt;
         reportTimer += dt;
