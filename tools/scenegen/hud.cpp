@@ -191,13 +191,24 @@ Node MatchHud(bool online, bool match, const HudContent& content) {
     pause.Add(HudBuilder::Label("PauseTitle", "Paused"))
         .Add(std::move(b.Btn("ContinueButton").With(Component("Button", {{"onClick", panelCall("SetPausePanelOff")}}))));
 
+    // The result panel's buttons call the match controller of the scene: bank and leave,
+    // bank and play again, and the reward video.
+    const std::string controller(online ? kOnlineControllerName : kOfflineControllerName);
+    auto controllerCall = [&](std::string_view method) {
+        return Json{{"onClick", Json::array({Json{{"target", Ref(controller)}, {"method", method}}})}};
+    };
+    auto endButton = [&](const char* name, std::string_view method) {
+        Node button = b.Touchable(name);
+        button.With(match ? Component("Button", controllerCall(method)) : Component("Button"));
+        return button;
+    };
     const char* const endAds = online ? "OnlineEndAdsBtom" : "OfflineEndAdsBtom";
     Node death = Off(Ui("DeathPanel"));
     death.Add(HudBuilder::Label("EndTips", ""))
         .Add(HudBuilder::Txt("Diamond"))
-        .Add(b.Btn(endAds))
-        .Add(b.Btn("PlayAgainButton"))
-        .Add(b.Btn("BackButton"))
+        .Add(endButton(endAds, "DoubleRewardVideoButton"))
+        .Add(endButton("PlayAgainButton", "ClaimRewardAndReplay"))
+        .Add(endButton("BackButton", "ClaimRewardAndExit"))
         .Add(b.Btn("VideoButton"));
     // The eight result texts.
     for (const char* s : {"PlayerNameText", "DaPaiMing", "XiaoPaiMing", "PaiMingDeFen", "JiShaShu", "JiShaDeFen", "ZongDeFen", "JiangLi"})
