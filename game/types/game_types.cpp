@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/autopilot/match_autopilot.h"
 #include "game/bots/ai_anim.h"
 #include "game/bots/ai_motor.h"
 #include "game/bots/ai_path.h"
@@ -133,6 +134,7 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<CarControll>();
     content.RegisterType<TankControl>();
     RegisterWeaponBehaviours(content.world());
+    RegisterAutopilots(content.world());
 }
 
 }  // namespace game

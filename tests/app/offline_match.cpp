@@ -14,7 +14,9 @@
 
 namespace cf::test {
 
-std::unique_ptr<World> MakeOfflineMatch(const std::filesystem::path& dataDir, std::uint64_t seed) {
+namespace {
+
+std::unique_ptr<World> MakeWorld(const std::filesystem::path& dataDir, std::uint64_t seed) {
     World::Options options;
     options.dataDir = dataDir;
     options.seed = seed;
@@ -27,11 +29,35 @@ std::unique_ptr<World> MakeOfflineMatch(const std::filesystem::path& dataDir, st
     static const rooms::CallPolicy policy = game::BuildCallPolicy();
     w.Service<Network>().SetCallPolicy(&policy);
     w.Service<HostBridge>().SetHost(std::make_unique<LoggingHost>(w));
-    w.Service<InputService>().RunScript(ScriptTimeline::Load(dataDir / "scripts/offline_walk.json"));
     std::vector<std::string> scenes;
     for (const auto& s : w.content().ReadJson("scenes/scenes.json")) scenes.push_back(s.get<std::string>());
     w.SetSceneList(scenes);
+    return world;
+}
+
+}  // namespace
+
+std::unique_ptr<World> MakeOfflineMatch(const std::filesystem::path& dataDir, std::uint64_t seed) {
+    auto world = MakeWorld(dataDir, seed);
+    World& w = *world;
+    World::Scope scope(w);
+    w.Service<InputService>().RunScript(ScriptTimeline::Load(dataDir / "scripts/offline_walk.json"));
     w.LoadSceneNow("MainScene_Offline");
+    return world;
+}
+
+std::unique_ptr<World> MakeAutopilotMatch(const std::filesystem::path& dataDir, std::uint64_t seed) {
+    auto world = MakeWorld(dataDir, seed);
+    World& w = *world;
+    World::Scope scope(w);
+    // As the program reaches a start scene: the start-up scene's kept objects exist and
+    // have run their first frame, and the scene change that frame asks for gives way.
+    w.LoadSceneNow(w.sceneList().front());
+    w.HoldSceneChanges(true);
+    w.Frame(kOfflineFrame);
+    w.HoldSceneChanges(false);
+    w.LoadSceneNow("WaitScene_Offline");
+    if (!w.Service<InputService>().StartAutopilot("match")) throw std::runtime_error("no match autopilot");
     return world;
 }
 

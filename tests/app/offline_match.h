@@ -14,4 +14,9 @@ inline constexpr float kOfflineFrame = 1.0f / 30.0f;
 
 std::unique_ptr<World> MakeOfflineMatch(const std::filesystem::path& dataDir, std::uint64_t seed = 1);
 
+// A whole offline match as the program plays it with "--scene WaitScene_Offline --autopilot
+// match": the start-up scene's first frame, then the waiting room with the match autopilot
+// in charge of the player. Stored settings live in memory.
+std::unique_ptr<World> MakeAutopilotMatch(const std::filesystem::path& dataDir, std::uint64_t seed = 1);
+
 }  // namespace cf::test
