@@ -7,8 +7,14 @@
 namespace cf {
 
 Bounds Renderer::bounds() const {
-    const glm::mat4 m = transform().localToWorld();
-    Bounds b;
+    const Transform& t = transform();
+    if (t.version() == boundsVersion_ && boundsCenter == boundsCenterSeen_ && boundsSize == boundsSizeSeen_)
+        return worldBounds_;
+    boundsVersion_ = t.version();
+    boundsCenterSeen_ = boundsCenter;
+    boundsSizeSeen_ = boundsSize;
+    const glm::mat4 m = t.localToWorld();
+    Bounds& b = worldBounds_;
     b.center = Vec3(m * glm::vec4(boundsCenter, 1.0f));
     const Vec3 e = boundsSize * 0.5f;
     for (int row = 0; row < 3; ++row)

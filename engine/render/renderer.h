@@ -62,6 +62,11 @@ private:
     bool visible_ = false;
     bool registered_ = false;
     std::size_t slot_ = 0;
+    // The world box as last worked out, with the pose and local box it came from: most
+    // renderers never move, and the cameras ask for every box on every frame.
+    mutable std::uint64_t boundsVersion_ = ~std::uint64_t{0};
+    mutable Vec3 boundsCenterSeen_{0.0f}, boundsSizeSeen_{0.0f};
+    mutable Bounds worldBounds_;
 };
 
 class MeshRenderer : public Renderer {

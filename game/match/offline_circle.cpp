@@ -38,6 +38,10 @@ constexpr std::array<PreviewRow, 4> kPreview = {{
     {50, 2.0, 2.0f},
 }};
 
+void MoveIfElsewhere(cf::Transform& t, const glm::vec3& to) {
+    if (t.position() != to) t.SetPosition(to);
+}
+
 bool Applies(const ShrinkRule& r, float alive, float scaleX) {
     return alive <= r.alive && static_cast<double>(scaleX) > r.above;
 }
@@ -55,12 +59,14 @@ void OfflineMatchController::CircleStep() {
         bombTimer += dt;
         if (duQuan) {
             duQuan->Show();
+            // Placed on every frame, but written only when it moved: a volume over the whole
+            // island that is written to is looked at again by the physics step.
             const std::size_t i = static_cast<std::size_t>(randomDuQuan);
             if (i < duQuanPos.size() && duQuanPos[i]) {
                 const glm::vec3 c = duQuanPos[i]->transform().position();
-                duQuan->transform().SetPosition({c.x, 0, c.z});
+                MoveIfElsewhere(duQuan->transform(), {c.x, 0, c.z});
             }
-            if (safe) safe->transform().SetPosition(duQuan->transform().position());
+            if (safe) MoveIfElsewhere(safe->transform(), duQuan->transform().position());
         }
     }
     if (!duQuan) return;
@@ -68,9 +74,11 @@ void OfflineMatchController::CircleStep() {
 
     if (safe) {
         const float sx = circle.localScale().x;
+        const PreviewRow* shown = nullptr;
         for (const auto& row : kPreview)
-            if (aliveCount > row.aliveAbove && static_cast<double>(sx) > row.above)
-                safe->transform().SetLocalScale(glm::vec3(row.scale));
+            if (aliveCount > row.aliveAbove && static_cast<double>(sx) > row.above) shown = &row;
+        if (shown && safe->transform().localScale() != glm::vec3(shown->scale))
+            safe->transform().SetLocalScale(glm::vec3(shown->scale));
     }
 
     // Every rule that applies shrinks; their rates add up within a frame.
