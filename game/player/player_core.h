@@ -378,9 +378,10 @@ protected:
     void ShowBlood(const glm::vec3& at);
 
     const bool online_;
-    // Switch sequences still running (several may overlap); the free-look release must not
-    // hand the trigger back in the middle of one.
-    int changeGunRunning = 0;
+    // Switch sequences run (several may overlap) until the latest one ends; the free-look
+    // release must not hand the trigger back in the middle of one.
+    double changeGunUntil_ = -1;  // game time at which the latest sequence ends
+    bool ChangeGunRunning() const { return world().time().time < changeGunUntil_; }
     std::string firingSceneChecked_;
     bool firingScene_ = false;
     bool walking_ = false;

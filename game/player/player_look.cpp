@@ -33,7 +33,7 @@ void PlayerCore::SetLookAround() {
     if (in.GetButtonUp("LookAround") && (online_ || !flying)) {
         lookAround = false;
         // The trigger stays with a reload or a weapon switch that is still running.
-        canShoot = (weapon01IsUse || weapon02IsUse || weapon03IsUse) && !isReload && !changeGunRunning;
+        canShoot = (weapon01IsUse || weapon02IsUse || weapon03IsUse) && !isReload && !ChangeGunRunning();
         if (cam) cam->turnSpeed = cameraTurnspeed;
         if (auto* hud = MatchHudPanel::Instance()) hud->SetAimOn();
         lookaroundReturn = true;

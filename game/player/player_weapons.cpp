@@ -2,6 +2,7 @@
 // ammunition texts, the models in the hands and on the back (mirrored to the other copies
 // online), and the weapon handed back after a sprint or an automatic run.
 
+#include <algorithm>
 #include <array>
 
 #include "engine/input/input.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr float kNormalFieldOfView = 26.66f;
 constexpr float kSniperPutAwayFieldOfView = 40;
+constexpr double kChangeGunSeconds = 0.8;  // the switch sequence's two waits
 constexpr std::array<const char*, 3> kSlotButtons = {"Weapon01", "Weapon02", "Weapon03"};
 
 // The fists of the melee slot, online and offline.
@@ -215,11 +217,8 @@ void PlayerCore::UpdateBackGun() {
 void PlayerCore::StartChangeGun() { StartStep(ChangeGun()); }
 
 cf::Step PlayerCore::ChangeGun() {
-    struct Running {
-        int& count;
-        explicit Running(int& c) : count(c) { ++count; }
-        ~Running() { --count; }
-    } running(changeGunRunning);
+    // The last of overlapping sequences ends last.
+    changeGunUntil_ = std::max(changeGunUntil_, world().time().time + kChangeGunSeconds);
     if (Controlling()) SendChangeGunModel();
     co_await cf::Wait(0.3f);
     const std::int32_t id = WeaponInHand();
