@@ -102,8 +102,9 @@ void PlayerMoveControl::ResolveHitOn(cf::GameObject& o, const cf::RaycastHit& ra
         if (auto* bot = o.root()->GetComponent<AIMotor>()) hitBot(*bot, WholeDamage(head), "head");
 
     // Another player: every copy of the victim is told who shot from where and how hard.
+    // A body whose death has run on this client is spent: no blood, no number, no calls.
     auto hitPlayer = [&](PlayerMoveControl& victim, std::int32_t d, bool isHead) {
-        if (timerShot && !(victim.Hp > 0)) return;
+        if (victim.isDeath || (timerShot && !(victim.Hp > 0))) return;
         ShowBlood(ray.point);
         if (isHead && victim.Hp - static_cast<float>(d) <= 0 && hud) hud->SetHeadShotText();
         victim.lastHitEnemy = this;
