@@ -99,8 +99,9 @@ void Enemy::OnStart() {
         if (auto* group = Paths::Instance())
             for (const auto& p : group->m_Paths) m_Paths.push_back(p);
     }
-    CallRepeating<&Enemy::ComputingDistance>(0, kDistanceEvery);
     Init();
+    ComputingDistance();
+    CallRepeating<&Enemy::ComputingDistance>(kDistanceEvery, kDistanceEvery);
 }
 
 void Enemy::SetWeaponOnActive(bool IsDownCreate) {
