@@ -316,6 +316,8 @@ void DownCreatOffline::Describe(cf::TypeBuilder<DownCreatOffline>& t) {
     CF_FIELD(t, disToMove);
     CF_FIELD(t, MoveToV3);
     CF_FIELD(t, speed);
+    CF_FIELD(t, parachute);
+    CF_FIELD(t, parachuteMaterial);
     CF_FIELD(t, downCreated);
     CF_FIELD(t, downFlyTimer);
     CF_METHOD(t, HideMeshObj);

@@ -12,6 +12,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 
 namespace cf {
 class Collider;
@@ -67,6 +68,9 @@ public:
     float disToMove = 0;
     glm::vec3 MoveToV3{0};
     float speed = 0;
+    // Scene values kept on the body; its glide does not read them.
+    cf::TemplateRef parachute;
+    cf::AssetRef<cf::MaterialAsset> parachuteMaterial;
     bool downCreated = false;
     float downFlyTimer = 0;
 
