@@ -3,7 +3,8 @@
 // places or flee, chase, strafe, shoot and fight each other. A bot that dies is replaced at
 // a spawn point, so N stay live. The player is a stand-in body with the lock-on limiter and
 // its aim point; it takes no damage, so the fight never ends. The frame is split by the
-// profile, and the run gives its simulated time per second of wall time.
+// profile, and the run gives its simulated time per second of wall time; the run without
+// bots gives the scene's own cost beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +115,7 @@ void BM_OfflineBotsNearThePlayer(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OfflineBotsNearThePlayer)->ArgName("bots")->Arg(8)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_OfflineBotsNearThePlayer)->ArgName("bots")->Arg(0)->Arg(8)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace cf::bench
