@@ -16,6 +16,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/rigidbody.h"
 #include "game/bots/enemy_behavior_state.h"
+#include "game/player/bot_target.h"
 
 namespace game {
 
@@ -60,7 +61,7 @@ private:
           findPlayerDistance_ = 0, attackMoveDistance_ = 0;
 };
 
-class Enemy : public EnemyBase {
+class Enemy : public EnemyBase, public BotTargetOffline {
 public:
     // --- identity, equipment and loot
     std::int32_t enemyID = 0;  // the corpse among the controller's `enemyDeathPrefabs`
@@ -119,14 +120,14 @@ public:
     // --- body (enemy.cpp)
     float ArHp() const { return arHp; }
     void ArHp(float v) { arHp = v; }
-    float HlHp() const { return hlHp; }
-    void HlHp(float v) { hlHp = v; }
+    float HlHp() const override { return hlHp; }
+    void HlHp(float v) override { hlHp = v; }
     void EquipArmour();
     void UnEquipArmour();
     bool IsEquipArmour() const { return Armour && Armour->activeSelf(); }
     void EquipHelmet();
-    void UnEquipHelmet();
-    bool IsEquipHelmet() const { return Helmet && Helmet->activeSelf(); }
+    void UnEquipHelmet() override;
+    bool IsEquipHelmet() const override { return Helmet && Helmet->activeSelf(); }
 
     // Equips a bot just made in the match: at once, or (parachuted) after 30 to 49 s each,
     // and one in ten parachuted bots never gets a weapon.
@@ -139,6 +140,9 @@ public:
 
     // Armour takes a hit first and loses what it cannot hold; health only without armour.
     void TakeDamage(float damage) override;
+    float Health() const override { return hp; }
+    const std::string& ShownName() const override { return enemyName.empty() ? gameObject().name() : enemyName; }
+    void HurtBy(cf::GameObject& attacker) override { hurtTarget = &attacker; }
     void Death() override;
     void DropItem();
     void Init();
