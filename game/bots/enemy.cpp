@@ -224,6 +224,7 @@ void Enemy::Death() {
         }
         hud->SetKillReport(name, enemyName, poison ? 0 : 1);
     }
+    world().Log("bots").info("{} dies{}", enemyName, killer ? ", killed by the player" : poison ? " in the poison" : "");
     if (control) {
         control->reportTimer = 0;
         control->AliveCount(control->AliveCount() - 1);

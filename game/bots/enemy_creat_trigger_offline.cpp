@@ -112,6 +112,7 @@ void EnemyCreatTriggerOffline::CreatEnemy() {
     const float A = control->AliveCount();
     const glm::vec3 centre = circle->transform().position();
     const float radius = circle->duQuanRadius();
+    int made = 0;
     for (const auto& spot : enemyCreatPos) {
         if (!spot || glm::distance(spot->transform().position(), centre) > radius) continue;
         std::erase_if(control->enemyList, Gone);
@@ -123,7 +124,9 @@ void EnemyCreatTriggerOffline::CreatEnemy() {
         cf::GameObject& bot = world().Instantiate(pick.path, spot->transform().position(), glm::quat(1, 0, 0, 0));
         if (auto* enemy = bot.GetComponent<Enemy>()) enemy->SetWeaponOnActive(false);
         Adopt(bot);
+        ++made;
     }
+    world().Log("bots").info("zone {} creates {} bots at {} alive", triggerID, made, A);
 }
 
 void EnemyCreatTriggerOffline::Adopt(cf::GameObject& bot) {
@@ -138,6 +141,7 @@ void EnemyCreatTriggerOffline::Adopt(cf::GameObject& bot) {
 // The zone's bots go without a death: no report, no alive-count change, no crate.
 void EnemyCreatTriggerOffline::EnemyOff() {
     auto* control = OfflineMatchController::Instance();
+    if (!enemyList.empty()) world().Log("bots").info("zone {} removes its {} bots", triggerID, enemyList.size());
     for (const auto& bot : enemyList) {
         if (!bot) continue;
         if (control) {
@@ -297,8 +301,10 @@ void DownCreatOffline::Land() {
             if (auto* enemy = bot.GetComponent<Enemy>()) enemy->SetWeaponOnActive(true);
             zone->Adopt(bot);
             isDestory = true;
+            world().Log("bots").info("a falling bot lands in zone {} and becomes a bot", zone->triggerID);
         }
     }
+    if (!isDestory) world().Log("bots").debug("a falling bot lands where the player is not and vanishes");
     world().Destroy(gameObject());
 }
 
