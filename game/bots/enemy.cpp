@@ -180,7 +180,6 @@ void Enemy::UnEquipHelmet() {
 }
 
 void Enemy::TakeDamage(float damage) {
-    if (!std::isfinite(damage) || damage < 0) return;
     if (!IsEquipArmour()) {
         hp -= damage;
     } else if (damage <= arHp) {
