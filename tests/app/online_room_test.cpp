@@ -107,6 +107,53 @@ TEST(AppOnlineRoom, TwoProgramsSeeEachOthersPlayersAndOnlyTheOwnerSteersOne) {
     if (HasFailure()) ADD_FAILURE() << "Ann's log:\n" << Join(ann) << "\nBob's log:\n" << Join(bob);
 }
 
+// Without --room, the waiting room is reached through the loading screen's own matchmaking:
+// the first program creates a room of the lobby, the second finds it open and joins it.
+TEST(AppOnlineRoom, TwoProgramsStartedInTheWaitingRoomMeetInTheLobbysFirstOpenRoom) {
+    ServerProcess server(CF_ROOMS_SERVER_PATH, {"--calls", ShippedCallsFile(), "--log-level", "warn"});
+    TempDir dir;
+    auto start = [&](const std::string& who, const std::string& end) {
+        const std::string command = "exec '" CF_CIRCLEFALL_PATH "' --data '" + DataDir() +
+                                    "' --mode online --no-services --rooms-port " + std::to_string(server.port()) +
+                                    " --scene WaitScene " + end + " --settings '" +
+                                    (dir / (who + ".settings")).string() + "' 2>&1";
+        return ChildProcess::Start("/bin/sh", {"-c", command});
+    };
+    static const std::regex joined(R"re(joined room "(GameRoom[A-Z0-9]{10})" as player (\d))re");
+    auto roomOf = [](const std::vector<std::string>& log, std::string& actor) {
+        for (const auto& l : log) {
+            std::smatch m;
+            if (std::regex_search(l, m, joined)) {
+                actor = m[2];
+                return std::string(m[1]);
+            }
+        }
+        return std::string();
+    };
+    std::vector<std::string> ann, bob;
+    // Ann stays in her room long enough for Bob to find it.
+    ChildProcess annProgram = start("ann", "--paced --seconds 25");
+    while (auto l = annProgram.ReadLine(30s)) {
+        ann.push_back(*l);
+        if (l->find("led to") != std::string::npos) break;
+    }
+    ChildProcess bobProgram = start("bob", "--until-scene WaitScene");
+    Drain({&annProgram, &bobProgram}, {&ann, &bob});
+    ASSERT_TRUE(annProgram.Wait(10s).value_or(ExitStatus{true, 9}).Succeeded()) << Join(ann);
+    ASSERT_TRUE(bobProgram.Wait(10s).value_or(ExitStatus{true, 9}).Succeeded()) << Join(bob);
+
+    std::string annActor, bobActor;
+    const std::string room = roomOf(ann, annActor);
+    EXPECT_FALSE(room.empty()) << Join(ann);
+    EXPECT_EQ(roomOf(bob, bobActor), room) << Join(bob);
+    EXPECT_EQ(annActor, "1");
+    EXPECT_EQ(bobActor, "2");
+    for (const auto* log : {&ann, &bob}) {
+        EXPECT_EQ(Count(*log, "OnJoinedLobby!!!"), 1u) << Join(*log);
+        EXPECT_EQ(Count(*log, "the loading screen found a room and led to WaitScene"), 1u) << Join(*log);
+    }
+}
+
 TEST(AppOnlineRoom, WithNobodyOnTheRoomPortTheProgramStopsSayingSo) {
     TempDir dir;
     app::Options o;
