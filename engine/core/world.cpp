@@ -602,23 +602,22 @@ std::size_t World::runningSteps() const {
 
 void World::StopStep(StepHandle h) {
     auto it = std::find_if(steps_.begin(), steps_.end(), [&](const RunningStep& s) { return s.id == h.id; });
-    if (it == steps_.end()) return;
-    // A step may stop itself while it runs: then only forget its owner, and let the
-    // resume that is on the stack finish with it.
-    it->owner.reset();
+    if (it != steps_.end()) StopStepAt(static_cast<std::size_t>(it - steps_.begin()));
 }
 
 void World::StopSteps(Component& c) {
+    for (std::size_t i = 0; i < steps_.size(); ++i)
+        if (steps_[i].owner.get() == &c) StopStepAt(i);
+}
+
+void World::StopStepAt(std::size_t index) {
     // A waiting step's frame ends now, while its component still exists: its locals may
-    // refer to it. A step on the stack only forgets its owner and ends when its resume
-    // returns.
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
-        if (steps_[i].owner.get() != &c) continue;
-        if (Resuming(steps_[i].id)) {
-            steps_[i].owner.reset();
-        } else {
-            EndStep(i);
-        }
+    // refer to it. A step on the stack (one that stops itself) only forgets its owner and
+    // ends when its resume returns.
+    if (Resuming(steps_[index].id)) {
+        steps_[index].owner.reset();
+    } else {
+        EndStep(index);
     }
 }
 

@@ -265,6 +265,7 @@ private:
     bool ResumeOne(std::size_t index);
     void EndStep(std::size_t index);
     bool Resuming(std::uint64_t id) const;
+    void StopStepAt(std::size_t index);
     void FinishDestroy();
     void DestroyTree(GameObject& obj);
     void ApplySceneChange();

@@ -23,6 +23,7 @@
 #include "game/hud/match_hud_panel.h"
 #include "game/hud/sound_dir_hide.h"
 #include "game/match/airship.h"
+#include "game/player/bomb_boom.h"
 #include "game/match/loot.h"
 #include "game/match/match_controller.h"
 #include "game/menus/lobby_panel.h"
@@ -123,6 +124,8 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<ComPonentControl>();
     content.RegisterType<AutoFireTimer>();
     content.RegisterType<ItemSpawner>();
+    content.RegisterType<BombBoom>();
+    content.RegisterType<BombBoomOffline>();
     content.RegisterType<BulletTrigger>();
     content.RegisterType<BulletTriggerOffline>();
     content.RegisterType<PoolController>();
