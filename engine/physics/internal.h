@@ -56,6 +56,10 @@ struct Part {
     std::vector<int> meshIndices;
     std::shared_ptr<const HeightGrid> heights;
     float heightMin = 0, heightMax = 0;  // of the height grid
+    // A convex mesh's face planes in the shape's frame (unit normal, offset), when its
+    // triangles close around it and every vertex lies behind every face: then being behind
+    // all of them is being inside. Empty otherwise.
+    std::vector<btVector4> hullPlanes;
 
     std::unique_ptr<Entry> entry;  // standalone only
     Body* body = nullptr;          // when a child of a body's compound
@@ -119,6 +123,11 @@ bool ColliderPose(const Collider& c, btTransform& out);
 // Whether a world point lies strictly inside a convex collider (rays do not report
 // colliders they start in); always false for concave shapes, which rays see one-sided.
 bool ContainsPoint(const Part& part, const btTransform& pose, const glm::vec3& p);
+// The face planes of a closed convex mesh built at `scale` (see Part::hullPlanes).
+std::vector<btVector4> HullPlanes(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
+                                  const glm::vec3& scale);
+// Whether a trigger volume's convex shape holds the whole box (world axes) strictly inside.
+bool VolumeHoldsBox(const Part& volume, const btTransform& pose, const btVector3& min, const btVector3& max);
 // Whether a shape is one whose ray test is done here, exactly, rather than by Bullet's
 // iterative convex cast (which strays by decimetres on boxes hundreds of metres long).
 bool HasExactRay(const Part& part);
@@ -190,6 +199,19 @@ struct PhysicsWorld::Impl {
     std::vector<PairState> triggerPairs;
     std::vector<PairState> contactPairs;
     static bool Touching(const std::vector<PairState>& pairs, const PairKey& key);
+
+    // A collider wholly inside a convex trigger volume touches it, whatever the narrow phase
+    // would compute: such pairs (a scene-wide circle over every participant) skip it and are
+    // listed here, for the step's events. Off while everything is kept awake, which then
+    // serves as the full computation to compare against.
+    struct Held {
+        const physics_detail::Entry* volume;
+        const physics_detail::Entry* inside;
+    };
+    std::vector<Held> held;
+    bool HoldByVolume(btBroadphasePair& pair, btCollisionDispatcher& d);
+    // The collider pairs of the held entries: the volume with each collider of the other.
+    void HeldTouches(std::vector<std::pair<Collider*, Collider*>>& out) const;
 
     bool NeedPair(const physics_detail::Entry& a, const physics_detail::Entry& b) const;
     bool Ignored(int layerA, int layerB) const;

@@ -55,15 +55,21 @@ struct PhysicsWorld::Impl::PairFilter final : btOverlapFilterCallback {
 
 // A pair the filter let through gets its narrow phase unless both sides sleep: then
 // nothing between them changed, and the contact points of the last look still stand.
+// A pair that a trigger volume holds whole gets none either (trigger_volumes.cpp).
 struct PhysicsWorld::Impl::Dispatcher final : btCollisionDispatcher {
-    Dispatcher(btCollisionConfiguration* config, const Impl& i) : btCollisionDispatcher(config), impl(i) {}
+    Dispatcher(btCollisionConfiguration* config, Impl& i) : btCollisionDispatcher(config), impl(i) {
+        setNearCallback(&Near);
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         if (impl.alwaysAwake || a->isActive() || b->isActive()) return true;
         const Entry* ea = EntryOf(a);
         const Entry* eb = EntryOf(b);
         return (ea && ea->awakeUntil >= impl.stepSerial) || (eb && eb->awakeUntil >= impl.stepSerial);
     }
-    const Impl& impl;
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        if (!static_cast<Dispatcher&>(d).impl.HoldByVolume(pair, d)) defaultNearCallback(pair, d, info);
+    }
+    Impl& impl;
 };
 
 namespace {
@@ -557,6 +563,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     SyncTransforms();
     impl_->SleepThoseAtRest();
     for (auto& b : impl_->bodies) impl_->ApplyPending(*b, dt);
+    impl_->held.clear();
     impl_->world->stepSimulation(dt, 0);
     // From here on a move (a write-back, a handler's teleport) is one for the next step.
     ++impl_->stepSerial;
@@ -687,6 +694,16 @@ void PhysicsWorld::Impl::GatherEvents() {
             f.touch.normalOnB = swap ? -nB : nB;
             (trigger ? triggersNow : contactsNow).push_back(f);
         }
+    }
+    std::vector<std::pair<Collider*, Collider*>> held;
+    HeldTouches(held);
+    for (auto [c0, c1] : held) {
+        const bool swap = c0->serial() > c1->serial();
+        Found f;
+        f.key = {swap ? c1->serial() : c0->serial(), swap ? c0->serial() : c1->serial()};
+        f.touch.a = swap ? c1 : c0;
+        f.touch.b = swap ? c0 : c1;
+        triggersNow.push_back(f);
     }
     // One touch per pair, in key order: the deepest point, the first of equals as found.
     auto reduce = [](std::vector<Found>& found) {

@@ -61,6 +61,7 @@ bool BuildShape(Part& part, const glm::vec3& scale, std::string& why) {
     part.shape.reset();
     part.meshShape.reset();
     part.meshData.reset();
+    part.hullPlanes.clear();
     part.builtScale = scale;
     if (!Finite(scale)) {
         why = "its scale is not finite";
@@ -143,6 +144,7 @@ bool BuildShape(Part& part, const glm::vec3& scale, std::string& why) {
                 hull->recalcLocalAabb();
                 hull->setMargin(0.0f);
                 part.shape = std::move(hull);
+                part.hullPlanes = HullPlanes(v, t, scale);
                 return true;
             }
             part.meshVertices.clear();

@@ -20,7 +20,7 @@
 #include "engine/render/renderer.h"
 #include "game/bots/ai_base.h"
 #include "game/bots/ai_weapon.h"
-#include "game/bots/damage_package.h"
+#include "game/player/bot_target.h"
 
 namespace game {
 
@@ -31,7 +31,7 @@ class EnemyCreatTrigger;
 // The online bot's difficulty: how readily a hit bot turns on its attacker.
 enum class AIType : std::int32_t { Low = 0, Mid = 1, High = 2 };
 
-class AIMotor : public AIBase {
+class AIMotor : public AIBase, public BotTarget {
 public:
     // --- set-up and equipment (template values marked)
     AIType aIType = AIType::Low;
@@ -123,7 +123,9 @@ public:
     void ReloadOver();
     float DistanceDamage(float value, const glm::vec3& tempPos, std::int32_t type);
     // The entry of every hit, on the copy that produced it.
-    void OnHit(DamagePackage dp);
+    void OnHit(DamagePackage dp) override;
+    std::int32_t Health() const override { return HP; }
+    const std::string& ShownName() const override { return AIID.empty() ? gameObject().name() : AIID; }
     void ShootEffect();
     void OnHitGetTarget(std::string enemyID, std::int32_t FindTargetOdds, glm::vec3 HitDir, std::string EnemyTeam);
     void AIDeath();

@@ -9,6 +9,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
+#include "game/player/bot_target.h"
 
 namespace game {
 
@@ -53,7 +54,7 @@ private:
           findPlayerDistance_ = 0, attackMoveDistance_ = 0;
 };
 
-class Enemy : public EnemyBase {
+class Enemy : public EnemyBase, public BotTargetOffline {
 public:
     std::int32_t enemyID = 0;  // the corpse among the controller's `enemyDeathPrefabs`
     std::int32_t ownWeapon = 0;
@@ -74,17 +75,20 @@ public:
 
     float ArHp() const { return arHp; }
     void ArHp(float v) { arHp = v; }
-    float HlHp() const { return hlHp; }
-    void HlHp(float v) { hlHp = v; }
+    float HlHp() const override { return hlHp; }
+    void HlHp(float v) override { hlHp = v; }
     void EquipArmour();
     void UnEquipArmour();
     bool IsEquipArmour() const { return Armour && Armour->activeSelf(); }
     void EquipHelmet();
-    void UnEquipHelmet();
-    bool IsEquipHelmet() const { return Helmet && Helmet->activeSelf(); }
+    void UnEquipHelmet() override;
+    bool IsEquipHelmet() const override { return Helmet && Helmet->activeSelf(); }
 
     // Armour takes a hit first and loses what it cannot hold; health only without armour.
     void TakeDamage(float damage) override;
+    float Health() const override { return hp; }
+    const std::string& ShownName() const override { return enemyName.empty() ? gameObject().name() : enemyName; }
+    void HurtBy(cf::GameObject& attacker) override { hurtTarget = &attacker; }
 
     void OnStart();
     static void Describe(cf::TypeBuilder<Enemy>& t);

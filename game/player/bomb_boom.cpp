@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/bots/ai_motor.h"
 #include "game/online/rpc_sender.h"
+#include "game/player/bot_target.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
 
@@ -18,12 +18,12 @@ void BombBoom::OnTriggerEnter(cf::Collider& other) {
     cf::GameObject& o = other.gameObject();
     auto& log = world().Log("match");
     if (o.CompareTag("Enemy")) {
-        if (auto* bot = o.GetComponent<AIMotor>(); bot && bot->HP > 0) {
+        if (auto* bot = o.GetComponent<BotTarget>(); bot && bot->Health() > 0) {
             DamagePackage package;
             package.Position = o.transform().position();
             package.Normal = transform().forward();
             package.Damage = static_cast<std::int32_t>(kDamage);
-            log.info("airstrike hits {} for 10000", bot->AIID);
+            log.info("airstrike hits {} for 10000", bot->ShownName());
             bot->OnHit(package);
         }
     }

@@ -1,8 +1,7 @@
 #include "game/player/bullet_trigger.h"
 
-#include "game/bots/ai_motor.h"
-#include "game/bots/enemy.h"
 #include "game/hud/match_hud_panel.h"
+#include "game/player/bot_target.h"
 #include "game/online/rpc_sender.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
@@ -29,14 +28,14 @@ void BulletTrigger::OnTriggerEnter(cf::Collider& other) {
     const bool mine = curPlayer && curPlayer->IsMine();
     auto& log = world().Log("player");
     if (o.CompareTag("Enemy")) {
-        auto* bot = o.GetComponent<AIMotor>();
-        if (bot && bot->HP > 0) {
+        auto* bot = o.GetComponent<BotTarget>();
+        if (bot && bot->Health() > 0) {
             DamagePackage package;
             package.Position = o.transform().position();
             package.Normal = transform().forward();
             package.Damage = static_cast<std::int32_t>(kDamage);
             package.ID = shooter;
-            log.info("rocket blast hits {} for 1000", bot->AIID);
+            log.info("rocket blast hits {} for 1000", bot->ShownName());
             bot->OnHit(package);
             ShowDamage(mine);
         }
@@ -59,11 +58,11 @@ void BulletTrigger::Describe(cf::TypeBuilder<BulletTrigger>& t) {
 void BulletTriggerOffline::OnTriggerEnter(cf::Collider& other) {
     cf::GameObject& o = other.gameObject();
     if (!o.CompareTag("Enemy")) return;
-    auto* bot = o.GetComponent<Enemy>();
+    auto* bot = o.GetComponent<BotTargetOffline>();
     if (!bot) return;
     if (auto* player = PlayerMoveControlOffline::Instance()) player->KillCount(player->KillCount() + 1);
-    bot->hurtTarget = &gameObject();
-    world().Log("player").info("rocket blast hits {} for 1000", bot->enemyName);
+    bot->HurtBy(gameObject());
+    world().Log("player").info("rocket blast hits {} for 1000", bot->ShownName());
     bot->TakeDamage(kDamage);
     ShowDamage(true);
 }

@@ -239,6 +239,9 @@ public:
     // --- aiming (player_scope.cpp): the scope view and the aim spread
     void SetAim();
     void AimOffsetChange();
+    // The interface side of closing the scope view, shared by the "Aim" button and the
+    // sniper shot: the HUD groups glide back up and the aim button turns white.
+    void CloseScopeInterface();
 
     // The shield in hand (or on the back) is shown, and covers a hit from `attacker`.
     bool ShieldShown(bool inHand) const;

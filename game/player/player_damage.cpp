@@ -119,7 +119,8 @@ static bool TurnedAwayOnline(PlayerMoveControl& p) {
 }
 
 void PlayerMoveControl::TakeDamage(float Damage, std::string KillerName) {
-    if (!UsableDamage(Damage)) return;
+    // A dead body takes no more hits: its health stays at 0 and nothing is sent again.
+    if (isDeath || !UsableDamage(Damage)) return;
     if (TurnedAwayOnline(*this)) return;
     const bool mine = IsMine();
     if (!inPoison) {
@@ -154,7 +155,7 @@ void PlayerMoveControl::TakeDamage(float Damage, std::string KillerName) {
 void PlayerMoveControl::TakeDamage(float damage) {
     // The local form (the sea, poison ticks, the driven vehicle): the owner's copy only;
     // the helmet is not consulted.
-    if (!IsMine() || !UsableDamage(damage)) return;
+    if (isDeath || !IsMine() || !UsableDamage(damage)) return;
     if (TurnedAwayOnline(*this)) return;
     if (!inPoison && IsEquipArmour()) {
         if (damage <= arHp) {
@@ -172,7 +173,7 @@ void PlayerMoveControl::TakeDamage(float damage) {
 }
 
 void PlayerMoveControl::SetHurtUI(glm::vec3 Pos) {
-    if (!IsMine() || !Finite(Pos)) return;
+    if (isDeath || !IsMine() || !Finite(Pos)) return;
     hurtTarget = Pos;
     HurtArrow(Pos);
 }
@@ -214,7 +215,8 @@ void PlayerMoveControlOffline::Hp(float value) {
 }
 
 void PlayerMoveControlOffline::TakeDamage(float damage) {
-    if (!UsableDamage(damage)) return;
+    // An airstrike or a bot touching the body after the death leaves its health at 0.
+    if (isDeath || !UsableDamage(damage)) return;
     // The bot that hit last is never forgotten offline.
     if (hurtTarget) {
         const glm::vec3 from = hurtTarget->transform().position();
@@ -248,7 +250,7 @@ void PlayerMoveControlOffline::TakeDamage(float damage) {
 }
 
 void PlayerMoveControlOffline::SetHurtUI() {
-    if (!hurtTarget) return;
+    if (isDeath || !hurtTarget) return;
     HurtArrow(hurtTarget->transform().position());
 }
 

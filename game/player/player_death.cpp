@@ -4,11 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <span>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include <glm/geometric.hpp>
 
@@ -19,6 +16,7 @@
 #include "game/hud/match_hud_panel.h"
 #include "game/match/match_controller.h"
 #include "game/online/game_control_receiver.h"
+#include "game/player/bot_target.h"
 #include "game/player/player_calls.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
@@ -47,23 +45,6 @@ void ClearOneMatchPurchases(cf::StoredSettings& s) {
     cf::Set(s, keys::kBuyHelmet, 0);
     cf::Set(s, keys::kBuyArmour, 0);
     cf::Set(s, keys::kBuyMedical, 0);
-}
-
-// A participant's name as its component registered it (a bot's class lies beyond the
-// player subsystem): the string field `field` of the first component of type `type`.
-std::optional<std::string> RegisteredName(const cf::GameObject& obj, std::string_view type, std::string_view field) {
-    for (const auto& c : obj.components()) {
-        for (const cf::ComponentType* t = &c->type(); t; t = t->base) {
-            if (t->name != type) continue;
-            const cf::FieldEntry* f = t->FindField(field);
-            if (!f) return std::nullopt;
-            nlohmann::json j;
-            f->write(*c, j);
-            if (!j.is_string()) return std::nullopt;
-            return j.get<std::string>();
-        }
-    }
-    return std::nullopt;
 }
 
 // The crystals of a place.
@@ -140,7 +121,8 @@ void PlayerMoveControl::ThrowRagdoll(const std::string& killer) {
     for (const auto& o : control->playerObjList) {
         if (!o) continue;
         const auto* p = o->GetComponent<PlayerMoveControl>();
-        if ((p && p->playerName == killer) || RegisteredName(*o, "AIMotor", "AIID") == killer) {
+        const auto* bot = o->GetComponent<BotTarget>();
+        if ((p && p->playerName == killer) || (bot && bot->ShownName() == killer)) {
             killerObj = o.get();
             break;
         }
@@ -211,8 +193,8 @@ void PlayerMoveControl::EndPanel() {
 
 void PlayerMoveControlOffline::OfflineDeath() {
     if (hurtTarget)
-        if (auto name = RegisteredName(*hurtTarget, "Enemy", "enemyName"))
-            if (auto* hud = MatchHudPanel::Instance()) hud->SetKillReport(*name, playerName, 2);
+        if (const auto* bot = hurtTarget->GetComponent<BotTargetOffline>())
+            if (auto* hud = MatchHudPanel::Instance()) hud->SetKillReport(bot->ShownName(), playerName, 2);
     Hp(0);
     SetAnimBool("Death", true);
     StartStep(DeathWait());

@@ -224,6 +224,7 @@ void PlayerCore::RocketCoolDown(float now) {
 
 void PlayerCore::ReleaseScope() {
     SetAllMesh(true);
+    if (isAim) CloseScopeInterface();
     SetAimLerp = true;
     aimFv = online_ ? kOnlineSniperFieldOfView : kOfflineSniperFieldOfView;
     if (auto* cam = PlayerCamera::Instance()) cam->turnSpeed = cameraTurnspeed;

@@ -8,11 +8,10 @@
 #include <glm/geometric.hpp>
 
 #include "engine/text/number_text.h"
-#include "game/bots/ai_motor.h"
-#include "game/bots/enemy.h"
 #include "game/core/effect_pools.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/online/rpc_sender.h"
+#include "game/player/bot_target.h"
 #include "game/player/player_core.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
@@ -83,7 +82,7 @@ void PlayerMoveControl::ResolveHitOn(cf::GameObject& o, const cf::RaycastHit& ra
                                      bool timerShot) {
     auto& log = world().Log("player");
     auto* hud = MatchHudPanel::Instance();
-    auto hitBot = [&](AIMotor& bot, std::int32_t d, const char* where) {
+    auto hitBot = [&](BotTarget& bot, std::int32_t d, const char* where) {
         ShowBlood(ray.point);
         DamagePackage package;
         package.Position = ray.point;
@@ -91,19 +90,20 @@ void PlayerMoveControl::ResolveHitOn(cf::GameObject& o, const cf::RaycastHit& ra
         package.Damage = d;
         package.ID = playerName;
         package.Team = kTeamPlayer;
-        log.info("{} hits {} in the {} for {}", gameObject().name(), bot.AIID, where, d);
-        if (std::string_view(where) == "head" && bot.HP - d < 1 && hud) hud->SetHeadShotText();
+        log.info("{} hits {} in the {} for {}", gameObject().name(), bot.ShownName(), where, d);
+        if (std::string_view(where) == "head" && bot.Health() - d < 1 && hud) hud->SetHeadShotText();
         bot.OnHit(package);
         ShowHitNumber(std::to_string(d));
     };
     if (o.CompareTag("Enemy"))
-        if (auto* bot = o.GetComponent<AIMotor>()) hitBot(*bot, WholeDamage(body), "body");
+        if (auto* bot = o.GetComponent<BotTarget>()) hitBot(*bot, WholeDamage(body), "body");
     if (o.CompareTag("EnemyHead"))
-        if (auto* bot = o.root()->GetComponent<AIMotor>()) hitBot(*bot, WholeDamage(head), "head");
+        if (auto* bot = o.root()->GetComponent<BotTarget>()) hitBot(*bot, WholeDamage(head), "head");
 
     // Another player: every copy of the victim is told who shot from where and how hard.
+    // A body whose death has run on this client is spent: no blood, no number, no calls.
     auto hitPlayer = [&](PlayerMoveControl& victim, std::int32_t d, bool isHead) {
-        if (timerShot && !(victim.Hp > 0)) return;
+        if (victim.isDeath || (timerShot && !(victim.Hp > 0))) return;
         ShowBlood(ray.point);
         if (isHead && victim.Hp - static_cast<float>(d) <= 0 && hud) hud->SetHeadShotText();
         victim.lastHitEnemy = this;
@@ -146,30 +146,30 @@ void PlayerMoveControlOffline::ResolveHitOn(cf::GameObject& o, const cf::Raycast
         return id == 5 || id == 11 ? cf::FormatFloatShortest(d) : std::to_string(static_cast<std::int64_t>(d));
     };
     if (o.CompareTag("Enemy")) {
-        if (auto* bot = o.GetComponent<Enemy>()) {
+        if (auto* bot = o.GetComponent<BotTargetOffline>()) {
             ShowBlood(ray.point);
-            bot->hurtTarget = &gameObject();
-            log.info("{} hits {} in the body for {}", gameObject().name(), bot->enemyName, number(body));
+            bot->HurtBy(gameObject());
+            log.info("{} hits {} in the body for {}", gameObject().name(), bot->ShownName(), number(body));
             bot->TakeDamage(body);
             ShowHitNumber(number(body));
         }
     }
     if (o.CompareTag("EnemyHead")) {
-        if (auto* bot = o.root()->GetComponent<Enemy>()) {
+        if (auto* bot = o.root()->GetComponent<BotTargetOffline>()) {
             ShowBlood(ray.point);
-            bot->hurtTarget = &gameObject();
+            bot->HurtBy(gameObject());
             if (!bot->IsEquipHelmet()) {
-                if (bot->hp - head <= 0 && hud) hud->SetHeadShotText();
-                log.info("{} hits {} in the head for {}", gameObject().name(), bot->enemyName, number(head));
+                if (bot->Health() - head <= 0 && hud) hud->SetHeadShotText();
+                log.info("{} hits {} in the head for {}", gameObject().name(), bot->ShownName(), number(head));
                 bot->TakeDamage(head);
                 ShowHitNumber(number(head));
             } else if (bot->HlHp() > 0) {
                 // The helmet takes the body damage and may go below nothing.
                 bot->HlHp(bot->HlHp() - body);
-                log.info("{} hits {}'s helmet for {}", gameObject().name(), bot->enemyName, number(body));
+                log.info("{} hits {}'s helmet for {}", gameObject().name(), bot->ShownName(), number(body));
                 ShowHitNumber(number(body));
             } else {
-                log.info("{} knocks {}'s helmet off", gameObject().name(), bot->enemyName);
+                log.info("{} knocks {}'s helmet off", gameObject().name(), bot->ShownName());
                 bot->UnEquipHelmet();
             }
         }

@@ -5,10 +5,9 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/text/number_text.h"
-#include "game/bots/ai_motor.h"
-#include "game/bots/enemy.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/online/rpc_sender.h"
+#include "game/player/bot_target.h"
 #include "game/player/player_core.h"
 #include "game/player/player_move_control.h"
 #include "game/player/player_move_control_offline.h"
@@ -30,10 +29,6 @@ template <class T>
 T SlotValue(const std::vector<T>& list, std::int32_t slot) {
     return slot >= 0 && static_cast<std::size_t>(slot) < list.size() ? list[static_cast<std::size_t>(slot)] : T{};
 }
-
-// A bot that has not been given its participant name yet is named by its object.
-const std::string& BotName(const AIMotor& bot) { return bot.AIID.empty() ? bot.gameObject().name() : bot.AIID; }
-const std::string& BotName(const Enemy& bot) { return bot.enemyName.empty() ? bot.gameObject().name() : bot.enemyName; }
 
 void ShowNumber(const std::string& text) {
     if (auto* hud = MatchHudPanel::Instance()) hud->SetHitDamage(text);
@@ -97,18 +92,18 @@ void PlayerMoveControl::MeleeBlowOn(cf::GameObject& o) {
         return p;
     };
     if (o.CompareTag("Enemy")) {
-        if (auto* bot = o.GetComponent<AIMotor>()) {
+        if (auto* bot = o.GetComponent<BotTarget>()) {
             ShowBlood(fireHit.point);
             ShowNumber(std::to_string(body));
-            log.info("{} strikes {} in the body for {}", gameObject().name(), BotName(*bot), body);
+            log.info("{} strikes {} in the body for {}", gameObject().name(), bot->ShownName(), body);
             bot->OnHit(package(body));
         }
     }
     if (o.CompareTag("EnemyHead")) {
-        if (auto* bot = o.root()->GetComponent<AIMotor>()) {
+        if (auto* bot = o.root()->GetComponent<BotTarget>()) {
             ShowBlood(fireHit.point);
-            if (bot->HP - head <= 0) HeadShotNotice();
-            log.info("{} strikes {} on the head for {}", gameObject().name(), BotName(*bot), head);
+            if (bot->Health() - head <= 0) HeadShotNotice();
+            log.info("{} strikes {} on the head for {}", gameObject().name(), bot->ShownName(), head);
             bot->OnHit(package(head));
             ShowNumber(std::to_string(head));
         }
@@ -136,39 +131,39 @@ void PlayerMoveControlOffline::MeleeBlowOn(cf::GameObject& o) {
     const float body = SlotValue(damage, useWeaponID);
     const float head = SlotValue(HeadShotDamage, useWeaponID);
     if (o.CompareTag("Enemy")) {
-        if (auto* bot = o.GetComponent<Enemy>()) {
+        if (auto* bot = o.GetComponent<BotTargetOffline>()) {
             ShowBlood(fireHit.point);
-            bot->hurtTarget = &gameObject();
+            bot->HurtBy(gameObject());
             const float d = drawn ? body : kBareBody;
-            log.info("{} strikes {} in the body for {}", gameObject().name(), BotName(*bot), cf::FormatFloatShortest(d));
+            log.info("{} strikes {} in the body for {}", gameObject().name(), bot->ShownName(), cf::FormatFloatShortest(d));
             bot->TakeDamage(d);
             ShowNumber(cf::FormatFloatShortest(d));
         }
     }
     if (o.CompareTag("EnemyHead")) {
-        if (auto* bot = o.root()->GetComponent<Enemy>()) {
+        if (auto* bot = o.root()->GetComponent<BotTargetOffline>()) {
             ShowBlood(fireHit.point);
-            bot->hurtTarget = &gameObject();
+            bot->HurtBy(gameObject());
             if (!bot->IsEquipHelmet()) {
-                log.info("{} strikes {} on the head for {}", gameObject().name(), BotName(*bot),
+                log.info("{} strikes {} on the head for {}", gameObject().name(), bot->ShownName(),
                          cf::FormatFloatShortest(drawn ? head : kBareHead));
                 if (drawn) {
-                    if (bot->hp - head <= 0) HeadShotNotice();
+                    if (bot->Health() - head <= 0) HeadShotNotice();
                     bot->TakeDamage(head);
                     ShowNumber(cf::FormatFloatShortest(head));
                 } else {
                     bot->TakeDamage(kBareHead);
                     ShowNumber(cf::FormatFloatShortest(kBareHead));
                     // Tested on the health already lowered, so a survivor may see the banner.
-                    if (bot->hp - kBareHead <= 0) HeadShotNotice();
+                    if (bot->Health() - kBareHead <= 0) HeadShotNotice();
                 }
             } else if (bot->HlHp() > 0) {
                 // The helmet takes the slot's body damage, drawn or not, and may go below nothing.
                 bot->HlHp(bot->HlHp() - body);
-                log.info("{} strikes {}'s helmet for {}", gameObject().name(), BotName(*bot), cf::FormatFloatShortest(body));
+                log.info("{} strikes {}'s helmet for {}", gameObject().name(), bot->ShownName(), cf::FormatFloatShortest(body));
                 ShowNumber(cf::FormatFloatShortest(body));
             } else {
-                log.info("{} knocks {}'s helmet off", gameObject().name(), BotName(*bot));
+                log.info("{} knocks {}'s helmet off", gameObject().name(), bot->ShownName());
                 bot->UnEquipHelmet();
             }
         }

@@ -66,8 +66,7 @@ void PlayerCore::SetAim() {
         if (auto* clips = AudioClipManager::Instance()) clips->PlayClick();
         auto* cam = PlayerCamera::Instance();
         if (isAim) {
-            if (hud) MoveGroups(world(), *hud, kGroupDrop);
-            if (hud && hud->AimBtn) hud->AimBtn->color = cf::Color{1, 1, 1, 1};
+            CloseScopeInterface();
             SetAimLerp = true;
             aimFv = kNormalFov;
             isAim = false;
@@ -98,6 +97,13 @@ void PlayerCore::SetAim() {
         hud->SetLookAroundOn();
         hud->SetAimPanelOff();
     }
+}
+
+void PlayerCore::CloseScopeInterface() {
+    auto* hud = MatchHudPanel::Instance();
+    if (!hud) return;
+    MoveGroups(world(), *hud, kGroupDrop);
+    if (hud->AimBtn) hud->AimBtn->color = cf::Color{1, 1, 1, 1};
 }
 
 void PlayerCore::AimOffsetChange() {

@@ -2,8 +2,8 @@
 // engine/ knows nothing of game/ or services/ (the wire protocols are its to use), the
 // protocols stand alone, the services use the protocols and only those engine modules that
 // need no world, game/ uses no library under the engine but the math types and the JSON of
-// the data files (the vocabulary of the engine's own interface), and the match
-// learns of players without including them.
+// the data files (the vocabulary of the engine's own interface), the match learns of
+// players without including them, and the player reaches bots only through interfaces.
 
 #include <gtest/gtest.h>
 
@@ -136,6 +136,8 @@ std::vector<std::string> Violations(const fs::path& root) {
          }},
         {"the match learns of players without including them",
          [&](const Include& i) { return Under(i.file, "game/match") && Under(i.target, "game/player"); }},
+        {"the player reaches bots through the interfaces the bots implement",
+         [&](const Include& i) { return Under(i.file, "game/player") && Under(i.target, "game/bots"); }},
     };
     std::vector<std::string> out;
     for (const auto& inc : includes)
@@ -178,6 +180,8 @@ TEST(IncludeEdges, EachEdgeIsCaughtInASmallTree) {
         {"game/hud/j.cpp", "#include \"services/accounts/x.h\"", "the game includes nothing"},
         {"game/match/k.cpp", "#include \"game/player/p.h\"", "the match learns of players"},
         {"game/player/l.cpp", "#include \"game/match/m.h\"", ""},
+        {"game/player/m.cpp", "#include \"game/bots/enemy.h\"", "the player reaches bots"},
+        {"game/bots/n.cpp", "#include \"game/player/bot_target.h\"", ""},
     };
     for (const auto& c : cases) {
         const fs::path root = fs::temp_directory_path() / ("cf_tree_" + std::to_string(::getpid()));

@@ -236,13 +236,16 @@ TEST(OnlineDeath, AKillShowsOnEveryClientCreditsTheHitterAndEndsOnTheResultPanel
     EXPECT_NE(room.a.hud().killReport->text.find("Alice"), std::string::npos);
     EXPECT_TRUE(room.StepUntil([&] { return diamond.text == "+ 50"; }, 200));
     EXPECT_EQ(room.In(room.b, [] { return OnlineControlSyem::Instance()->getMoney; }), 98);
-    // A further hit on the body runs no death step again.
+    // A further hit on the body runs no death step again and leaves the health at 0 on
+    // every copy.
     room.In(room.a, [&] {
-        Hit(bobOnA, 500.0f, "Alice");
+        Hit(bobOnA, 110.0f, "Alice");
     });
     room.Step(20);
     EXPECT_EQ(alice.killCount, 1);
     EXPECT_FLOAT_EQ(room.a.match().AliveCount(), 1);
+    EXPECT_FLOAT_EQ(bob.Hp, 0);
+    EXPECT_FLOAT_EQ(bobOnA.Hp, 0);
 }
 
 TEST(ResultPanel, TheWinnerTakesFirstPlaceAndTheHostHearsOfTheMatchOnce) {
@@ -286,6 +289,7 @@ TEST(OfflineDeath, BelowSeaLevelHealthStopsAtZeroAndThePanelShowsThePlace) {
     EXPECT_TRUE(p.isDeath);
     EXPECT_FLOAT_EQ(p.Hp(), 0);
     pw.Step(120);
+    p.TakeDamage(100);
     EXPECT_FLOAT_EQ(p.Hp(), 0);
     EXPECT_EQ(place.text, "37");
     EXPECT_EQ(total.text, std::to_string(2 * 5 + 63));

@@ -100,6 +100,45 @@ TEST(AutoFire, OnABotATapGunFiresAtOnceAndASniperOnceTheTimerIsFull) {
     }
 }
 
+TEST(SniperShot, LeavesTheScopeWithTheHudGroupsBackInPlaceAndTheAimButtonWhite) {
+    struct Case {
+        Mode mode;
+        float fieldOfView;
+    };
+    for (const Case c : {Case{Mode::Online, 40}, Case{Mode::Offline, 26.66f}}) {
+        ArmedWorld pw(c.mode);
+        auto& p = WithGun(pw, {.id = 5, .damage = 80, .head = 150, .fireTime = 1.5f, .magazine = 5, .capacity = 5});
+        p.AimPointLevel[0] = 1;
+        auto& hud = pw.hud();
+        std::vector<cf::GameObject*> groups;
+        cf::World& w = pw.world();
+        for (cf::Ref<cf::Image>* image :
+             {&hud.weapon01, &hud.weapon02, &hud.weapon03, &hud.medicalColdIma, &hud.agentiaColdIma}) {
+            groups.push_back(&w.CreateObject("Group", &hud.gameObject()));
+            *image = &w.CreateObject("Button", groups.back()).AddComponent<cf::Image>();
+        }
+        hud.AimBtn = &w.CreateObject("AimBtn", &hud.gameObject()).AddComponent<cf::Image>();
+        auto heights = [&] {
+            std::vector<float> out;
+            for (cf::GameObject* g : groups) out.push_back(g->transform().position().y);
+            return out;
+        };
+        const auto before = heights();
+        pw.Tap("Aim");
+        ASSERT_TRUE(p.isAim) << ModeName(c.mode);
+        pw.w.RunSeconds(1.2f, kStep);
+        EXPECT_FLOAT_EQ(heights()[0], before[0] - 300);
+        pw.Tap("Fire");
+        EXPECT_FLOAT_EQ(p.realUseBullet[0], 4);
+        EXPECT_FALSE(p.isAim);
+        EXPECT_FLOAT_EQ(p.aimFv, c.fieldOfView);
+        EXPECT_FLOAT_EQ(pw.camera().turnSpeed, p.cameraTurnspeed);
+        EXPECT_FLOAT_EQ(hud.AimBtn->color.b, 1);  // yellow while scoped
+        pw.w.RunSeconds(1.2f, kStep);
+        EXPECT_EQ(heights(), before) << ModeName(c.mode);
+    }
+}
+
 TEST(AutoFireTimer, FillsIn0_83SecondsAndEmptiesAtHalfASecond) {
     ArmedWorld pw(Mode::Offline);
     cf::World::Scope scope(pw.world());
