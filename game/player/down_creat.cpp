@@ -6,12 +6,12 @@
 #include "engine/math/rotation.h"
 #include "engine/math/smoothing.h"
 #include "engine/physics/rigidbody.h"
-#include "game/bots/ai_motor.h"
 #include "game/match/match_controller.h"
 #include "game/match/match_links.h"
 #include "game/match/match_names.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/online/rpc_sender.h"
+#include "game/player/bot_target.h"
 #include "game/player/summon_data.h"
 
 namespace game {
@@ -95,7 +95,7 @@ void DownCreat::Land() {
     if (control && index >= 0 && static_cast<std::size_t>(index) < control->enemyPrefabs.size()) {
         const std::string path = std::string(kBotPath) + LeafName(control->enemyPrefabs[static_cast<std::size_t>(index)].path);
         if (cf::GameObject* bot = net.Instantiate(path, moveTo, glm::quat(1, 0, 0, 0), true)) {
-            if (auto* motor = bot->GetComponent<AIMotor>()) motor->SetWeaponOnActive(true);
+            if (auto* motor = bot->GetComponent<BotTarget>()) motor->SetWeaponOnActive(true);
             world().Log("bots").info("paratrooper {} landed at ({:.0f}, {:.0f}, {:.0f}) as {}", gameObject().name(), moveTo.x,
                                      moveTo.y, moveTo.z, bot->name());
         }
