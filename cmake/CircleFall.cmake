@@ -8,6 +8,9 @@ target_compile_definitions(cf_options INTERFACE CF_SOURCE_DATA_DIR="${CF_DATA_DI
 if(CF_DEVELOPMENT_BUILD)
   target_compile_definitions(cf_options INTERFACE CF_DEVELOPMENT_BUILD=1)
 endif()
+# Every test program links the whole game with its debug information; compressed, a build of
+# both presets takes a third of the disk and stack traces still name files and lines.
+add_link_options(-Wl,--compress-debug-sections=zlib)
 if(CF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
