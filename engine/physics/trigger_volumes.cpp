@@ -48,7 +48,11 @@ std::vector<btVector4> HullPlanes(const std::vector<glm::vec3>& vertices, const 
         const float d = n.dot(a);
         for (const btVector3& p : v)
             if (n.dot(p) - d > tolerance) return {};  // not convex: the faces do not bound the hull
-        planes.emplace_back(n.x(), n.y(), n.z(), d);
+        // A face of several triangles is one plane.
+        const bool known = std::any_of(planes.begin(), planes.end(), [&](const btVector4& q) {
+            return btVector3(q.x(), q.y(), q.z()).dot(n) > 1 - 1e-6f && std::fabs(q.w() - d) <= tolerance;
+        });
+        if (!known) planes.emplace_back(n.x(), n.y(), n.z(), d);
     }
     return planes;
 }
@@ -60,16 +64,25 @@ bool VolumeHoldsBox(const Part& volume, const btTransform& pose, const btVector3
     if (mesh && volume.hullPlanes.empty()) return false;
     if (!mesh && shape != ColliderShape::Box && shape != ColliderShape::Sphere && shape != ColliderShape::Capsule)
         return false;
-    constexpr float kEps = 1e-4f;
-    for (int corner = 0; corner < 8; ++corner) {
-        const btVector3 p(corner & 1 ? max.x() : min.x(), corner & 2 ? max.y() : min.y(), corner & 4 ? max.z() : min.z());
-        if (!mesh) {
+    if (!mesh) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const btVector3 p(corner & 1 ? max.x() : min.x(), corner & 2 ? max.y() : min.y(),
+                              corner & 4 ? max.z() : min.z());
             if (!ContainsPoint(volume, pose, ToGlm(p))) return false;
-            continue;
         }
-        const btVector3 local = pose.invXform(p);
-        for (const btVector4& plane : volume.hullPlanes)
-            if (plane.x() * local.x() + plane.y() * local.y() + plane.z() * local.z() - plane.w() >= -kEps) return false;
+        return true;
+    }
+    // Behind every face with its farthest corner: the box's centre and half size in the
+    // volume's frame, where the box is turned by the inverse of the volume's rotation.
+    constexpr float kEps = 1e-4f;
+    const btVector3 centre = pose.invXform((min + max) * 0.5f);
+    const btVector3 half = (max - min) * 0.5f;
+    const btMatrix3x3& basis = pose.getBasis();  // row i: world axis i in the volume's frame
+    for (const btVector4& plane : volume.hullPlanes) {
+        const btVector3 n(plane.x(), plane.y(), plane.z());
+        const float reach = std::fabs(basis[0].dot(n)) * half.x() + std::fabs(basis[1].dot(n)) * half.y() +
+                            std::fabs(basis[2].dot(n)) * half.z();
+        if (n.dot(centre) + reach - plane.w() >= -kEps) return false;
     }
     return true;
 }

@@ -7,12 +7,19 @@
 namespace cf {
 
 Bounds Renderer::bounds() const {
-    const glm::mat4 m = transform().localToWorld();
+    const Transform& t = transform();
+    if (t.version() == cachedVersion_ && boundsCenter == cachedCenter_ && boundsSize == cachedSize_)
+        return cachedBounds_;
+    const glm::mat4 m = t.localToWorld();
     Bounds b;
     b.center = Vec3(m * glm::vec4(boundsCenter, 1.0f));
     const Vec3 e = boundsSize * 0.5f;
     for (int row = 0; row < 3; ++row)
         b.extents[row] = std::abs(m[0][row]) * e.x + std::abs(m[1][row]) * e.y + std::abs(m[2][row]) * e.z;
+    cachedBounds_ = b;
+    cachedVersion_ = t.version();
+    cachedCenter_ = boundsCenter;
+    cachedSize_ = boundsSize;
     return b;
 }
 

@@ -62,6 +62,11 @@ private:
     bool visible_ = false;
     bool registered_ = false;
     std::size_t slot_ = 0;
+    // The last world box, for the transform version and local box it was made from: the
+    // visibility pass asks every renderer each frame, and most of them never move.
+    mutable Bounds cachedBounds_;
+    mutable std::uint64_t cachedVersion_ = ~std::uint64_t{0};
+    mutable Vec3 cachedCenter_{0.0f}, cachedSize_{0.0f};
 };
 
 class MeshRenderer : public Renderer {

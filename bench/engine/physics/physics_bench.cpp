@@ -1,5 +1,6 @@
 // Physics figures on the generated match map: 100 character controllers walking, 10,000
-// ray casts among 100 characters, 1,000 trigger volumes crossed by 200 driven bodies.
+// ray casts among 100 characters, 1,000 trigger volumes crossed by 200 driven bodies, and
+// two scene-wide trigger volumes (a circle and a convex prism) over 100 walking bots.
 // Each reports the time of one physics step (or of the whole batch of rays) and its share
 // of a 30 Hz frame budget of 33 ms.
 
@@ -61,6 +62,24 @@ public:
     }
 };
 
+// Walks its object by transform writes, as a navigation agent moves a bot, turning every 2 s.
+class Pacer : public Component {
+public:
+    glm::vec3 heading{1, 0, 0};
+    float turnIn = 0;
+    std::uint32_t seed = 1;
+    void OnPhysicsStep() {
+        turnIn -= kStep;
+        if (turnIn <= 0) {
+            std::mt19937 rng(seed++);
+            const float a = std::uniform_real_distribution<float>(0, 6.2831853f)(rng);
+            heading = {std::sin(a), 0, std::cos(a)};
+            turnIn = 2;
+        }
+        transform().SetPosition(transform().position() + heading * (3.5f * kStep));
+    }
+};
+
 struct Scene {
     std::unique_ptr<World> world;
     MapInfo map;
@@ -73,6 +92,7 @@ std::unique_ptr<World> NewWorld() {
     w->SetDefaultLogLevel(spdlog::level::warn);
     w->content().RegisterType<Stroller>();
     w->content().RegisterType<Driver>();
+    w->content().RegisterType<Pacer>();
     return w;
 }
 
@@ -186,6 +206,71 @@ void BM_TriggersAndBodies(benchmark::State& state) {
     Report(state, 1e3 * seconds / static_cast<double>(state.iterations()), "step");
 }
 BENCHMARK(BM_TriggersAndBodies)->Args({1000, 200})->Unit(benchmark::kMillisecond);
+
+// 100 bots (a kinematic body with a body capsule and a head sphere) walking under the
+// poison circle (a capsule 2,800 m across) and the landing area (a convex prism of 16
+// sides over the island). Beside it, the same without the two volumes, and both with every
+// collider kept awake, which gives each held pair its full narrow phase: the volumes' cost
+// is the difference of each pair of rows.
+void BM_SceneWideVolumes(benchmark::State& state) {
+    const bool volumes = state.range(0) != 0;
+    const bool full = state.range(1) != 0;
+    auto w = NewWorld();
+    const MapInfo map = BuildMap(*w);
+    if (volumes) {
+        GameObject& circle = w->CreateObject("DuQuan");
+        auto& cap = circle.AddComponent<CapsuleCollider>();
+        cap.SetRadius(400);
+        cap.SetHeight(10000);
+        cap.SetTrigger(true);
+        circle.transform().SetLocalScale(glm::vec3(7));
+        GameObject& land = w->CreateObject("LandTrigger");
+        std::vector<glm::vec3> v;
+        constexpr int kSides = 16;
+        for (float y : {-50.0f, 400.0f})
+            for (int i = 0; i < kSides; ++i) {
+                const float a = 6.2831853f * static_cast<float>(i) / kSides;
+                v.emplace_back(2000 * std::cos(a), y, 2000 * std::sin(a));
+            }
+        std::vector<int> t;
+        for (int i = 1; i + 1 < kSides; ++i) t.insert(t.end(), {0, i, i + 1, kSides, kSides + i + 1, kSides + i});
+        for (int i = 0; i < kSides; ++i) {
+            const int j = (i + 1) % kSides;
+            t.insert(t.end(), {i, kSides + j, j, i, kSides + i, kSides + j});
+        }
+        auto& mesh = land.AddComponent<MeshCollider>();
+        mesh.SetMesh(std::move(v), std::move(t));
+        mesh.SetConvex(true);
+        mesh.SetTrigger(true);
+    }
+    for (int i = 0; i < 100; ++i) {
+        GameObject& bot = w->CreateObject("Bot");
+        bot.transform().SetPosition(map.openGround[static_cast<std::size_t>(i * 7) % map.openGround.size()]);
+        bot.AddComponent<Rigidbody>().SetKinematic(true);
+        bot.AddComponent<CapsuleCollider>().SetCenter({0, 1, 0});
+        GameObject& head = w->CreateObject("Head");
+        head.SetParent(&bot);
+        head.transform().SetLocalPosition({0, 1.8f, 0});
+        head.AddComponent<SphereCollider>().SetRadius(0.25f);
+        bot.AddComponent<Pacer>().seed = static_cast<std::uint32_t>(i + 1);
+    }
+    Physics(*w).SetAlwaysAwake(full);
+    w->RunFrames(10, kStep);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        w->Frame(kStep);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    Report(state, 1e3 * seconds / static_cast<double>(state.iterations()), "step");
+}
+BENCHMARK(BM_SceneWideVolumes)
+    ->ArgNames({"volumes", "all_awake"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cf::bench
