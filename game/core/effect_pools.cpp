@@ -7,6 +7,7 @@ namespace game {
 
 namespace {
 constexpr int kGroundLayer = 15;
+constexpr const char* kPoolNames[] = {"melee marks", "bullet marks", "bullet shells"};
 }  // namespace
 
 // ---------------------------------------------------------------- the typed pool
@@ -20,7 +21,14 @@ void PoolController::Select(std::int32_t type) {
         case kBulletShell: curEffect = bulletShell; curPool_ = &bulletShellPool; break;
         default: return;  // the previous call's template and pool stay current
     }
+    curType_ = type;
     selected_ = true;
+}
+
+void PoolController::LogSize(std::int32_t type) const {
+    auto& log = world().Log("pools");
+    if (type < 0 || type > kBulletShell || !log.should_log(spdlog::level::debug)) return;
+    log.debug("{}: {} waiting, {} made", kPoolNames[type], curPool_->size(), made_[type]);
 }
 
 const std::vector<cf::Ref<cf::GameObject>>& PoolController::CurrentPool() const { return *curPool_; }
@@ -37,6 +45,8 @@ cf::GameObject* PoolController::GetEffect(std::int32_t EffectType) {
     // Before any call of a known type there is no template to copy.
     if (!selected_ || curEffect.empty() || !world().HasTemplate(curEffect.path)) return nullptr;
     returnEffect = &world().Instantiate(curEffect.path, &gameObject());
+    ++made_[curType_];
+    LogSize(curType_);
     return returnEffect.get();
 }
 
@@ -45,6 +55,7 @@ void PoolController::RecycleEffect(std::int32_t EffectType, cf::GameObject* Effe
     if (!EffectObj) return;
     curPool_->emplace_back(EffectObj);
     EffectObj->SetActive(false);
+    LogSize(curType_);
 }
 
 void PoolController::Describe(cf::TypeBuilder<PoolController>& t) {
@@ -124,6 +135,8 @@ cf::GameObject* FXPoolManager::FXInstantiate(const cf::TemplateRef& fx) {
         return effect;
     }
     if (fx.empty() || !world().HasTemplate(fx.path)) return nullptr;
+    ++made_;
+    world().Log("pools").debug("blood effects: {} waiting, {} made", pools.size(), made_);
     return &world().Instantiate(fx.path, glm::vec3(0), glm::quat(1, 0, 0, 0));
 }
 
@@ -131,6 +144,7 @@ void FXPoolManager::Disable(cf::GameObject* effect) {
     if (!effect) return;
     effect->SetActive(false);
     pools.emplace_back(effect);
+    world().Log("pools").debug("blood effects: {} waiting, {} made", pools.size(), made_);
 }
 
 void FXPoolManager::Describe(cf::TypeBuilder<FXPoolManager>& t) { CF_FIELD(t, pools); }

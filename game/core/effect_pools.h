@@ -42,7 +42,11 @@ public:
 
 private:
     void Select(std::int32_t type);
+    // The debug line of a pool's size: how many wait in it and how many were ever made.
+    void LogSize(std::int32_t type) const;
     std::vector<cf::Ref<cf::GameObject>>* curPool_ = &noPool_;
+    std::int32_t curType_ = -1;
+    std::int32_t made_[3] = {0, 0, 0};
     std::vector<cf::Ref<cf::GameObject>> noPool_;  // the current pool before the first call
     bool selected_ = false;
 };
@@ -81,6 +85,9 @@ public:
     void Disable(cf::GameObject* effect);
 
     static void Describe(cf::TypeBuilder<FXPoolManager>& t);
+
+private:
+    std::int32_t made_ = 0;
 };
 
 // On each blood effect: back to the pool 1 s after it was enabled.

@@ -91,6 +91,10 @@ std::vector<SceneView> SceneViews() {
     };
     for (int i = 0; i < kCarCount; ++i) out.push_back({kFirstCarViewId + i, Car});
     for (int i = 0; i < kTankCount; ++i) out.push_back({kFirstTankViewId + i, Tank});
+    for (std::size_t k = 0; k < kSceneItemKinds.size(); ++k)
+        for (int i = 0; i < kSceneItemViewIdsPerKind; ++i)
+            out.push_back({kFirstSceneItemViewId + static_cast<int32_t>(k) * kSceneItemViewIdsPerKind + i,
+                           kSceneItemKinds[k]});
     return out;
 }
 

@@ -362,6 +362,16 @@ inline constexpr int32_t kFirstTankViewId = 200;
 static_assert(cf::rooms::IsSceneViewId(kFirstCarViewId + kCarCount - 1));
 static_assert(kFirstCarViewId + kCarCount <= kFirstTankViewId);
 static_assert(cf::rooms::IsSceneViewId(kFirstTankViewId + kTankCount - 1));
+// Ground items laid in a scene's content instead of created by the master (the test
+// grounds): one block of ids per kind of item, in this order, so the room knows what each
+// item may receive.
+inline constexpr int32_t kFirstSceneItemViewId = 300;
+inline constexpr int32_t kSceneItemViewIdsPerKind = 50;
+inline constexpr std::array<Carrier, 5> kSceneItemKinds = {Carrier::WeaponItem, Carrier::ScopeItem, Carrier::AmmoItem,
+                                                           Carrier::EquipmentItem, Carrier::MedicineItem};
+static_assert(kFirstTankViewId + kTankCount <= kFirstSceneItemViewId);
+static_assert(cf::rooms::IsSceneViewId(kFirstSceneItemViewId +
+                                       kSceneItemViewIdsPerKind * static_cast<int32_t>(kSceneItemKinds.size()) - 1));
 
 struct SceneView {
     int32_t id = 0;

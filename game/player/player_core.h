@@ -410,6 +410,7 @@ private:
     bool SummonAllowed();
     void SetMountPose(std::int32_t mountIndex);
     void TakeMountCoolDown(cf::GameObject& mount);
+    void LogWeaponModel(std::int32_t index, std::string_view where);
     bool mountMissingReported_ = false;
 };
 

@@ -204,12 +204,16 @@ void PlayerCore::UseMedical() {
     auto heal = [&](float target, bool& running) {
         WriteHp(cf::MoveTowards(CurrentHp(), target, kHealStep));
         if (online_ && hud && hud->playerHpSlider && maxHp != 0) hud->playerHpSlider->SetValue(CurrentHp() / maxHp);
-        if (CurrentHp() == target) running = false;
+        if (CurrentHp() == target) {
+            running = false;
+            Report("is healed to " + cf::FormatFloatShortest(target));
+        }
     };
     const float threeQuarters = 0.75f * maxHp;
 
     if (in.GetButtonDown("Medical") && medical > 0 && CurrentHp() < maxHp && medicalTimer > medicalColdTime) {
         click();
+        Report("uses a medical kit at health " + cf::FormatFloatShortest(CurrentHp()));
         Medical(medical - 1);
         if (medical == 0 && hud) ShowEmpty(hud->MeImg, hud->NoneMeImg);
         sendHealth();  // the values before healing
@@ -234,6 +238,7 @@ void PlayerCore::UseMedical() {
     if (in.GetButtonDown("Agentia") && agentia > 0 && CurrentHp() < maxHp && CurrentHp() < threeQuarters &&
         agentiaTimer > agentiaColdTime) {
         click();
+        Report("drinks at health " + cf::FormatFloatShortest(CurrentHp()));
         Agentia(agentia - 1);
         if (agentia == 0 && hud) ShowEmpty(hud->AgImg, hud->NoneAgImg);
         sendHealth();

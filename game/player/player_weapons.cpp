@@ -92,12 +92,23 @@ std::int32_t PlayerCore::changeWeaponType(std::int32_t id) {
 void PlayerCore::SetWeaponShow(std::int32_t index, bool state) {
     // The index may come off the wire: a model that does not exist is left alone.
     if (index < 0 || static_cast<std::size_t>(index) >= weapons.size() || !weapons[index]) return;
+    if (weapons[index]->activeSelf() == state) return;
     weapons[index]->SetActive(state);
+    LogWeaponModel(index, state ? "in hand" : "out of hand");
 }
 
 void PlayerCore::SetBackWeapon(std::int32_t index, bool state) {
     if (index < 0 || static_cast<std::size_t>(index) >= BackWapons.size() || !BackWapons[index]) return;
+    if (BackWapons[index]->activeSelf() == state) return;
     BackWapons[index]->SetActive(state);
+    LogWeaponModel(index, state ? "on the back" : "off the back");
+}
+
+// Every copy logs what it shows, so the copies of one player can be compared switch by switch.
+void PlayerCore::LogWeaponModel(std::int32_t index, std::string_view where) {
+    if (index == 0) return;  // the empty model of "no weapon"
+    auto& log = world().Log("player");
+    if (log.should_log(spdlog::level::debug)) log.debug("{} shows weapon {} {}", gameObject().name(), index, where);
 }
 
 std::int32_t PlayerCore::WeaponInHand() const {
@@ -337,9 +348,7 @@ void PlayerMoveControl::ChangeGunModel(std::vector<std::int32_t> WeaponIDs, std:
     if (WeaponIDs.size() != 3 || UseWeaponID < 0 || UseWeaponID > 2 || ModelIndex < 0 ||
         static_cast<std::size_t>(ModelIndex) >= weapons.size())
         return;
-    for (const auto& w : weapons)
-        if (w) w->SetActive(false);
-    if (weapons[static_cast<std::size_t>(ModelIndex)]) weapons[static_cast<std::size_t>(ModelIndex)]->SetActive(true);
+    for (std::int32_t i = 0; static_cast<std::size_t>(i) < weapons.size(); ++i) SetWeaponShow(i, i == ModelIndex);
     weaponIDs = std::move(WeaponIDs);
     useWeaponID = UseWeaponID;
 }

@@ -380,6 +380,11 @@ TEST(PlayerTemplates, BodiesHoldWhatTheGameFindsByNameTagAndOrder) {
         EXPECT_EQ(names.size(), static_cast<std::size_t>(sg::kWeaponModelCount + 1));
         EXPECT_TRUE(names.count("Weapon_Grenade"));
         for (const char* bone : {"RigSpine3", "RigHead", "RigPistolRight"}) EXPECT_NE(p.FindDescendant(bone), nullptr) << bone;
+        // A scope taken is fitted from the model of its level, 1 to 4.
+        const auto* player = p.GetComponent<game::PlayerCore>();
+        ASSERT_NE(player, nullptr);
+        ASSERT_EQ(player->AimPointPrefab.size(), 4u);
+        for (const auto& scope : player->AimPointPrefab) EXPECT_TRUE(w->content().HasTemplate(scope.path)) << scope.path;
 
         // Online the views come in the order and of the classes the room's receiver table gives them.
         std::vector<cf::NetworkView*> views;

@@ -196,6 +196,9 @@ private:
         f["hurtPos"] = Ref("HurtPos");
         f["shootBloodFX"] = Json{{"template", kShotBloodPath}};
         f["rpgBullet"] = Json{{"template", online_ ? kRocketPath : kRocketOfflinePath}};
+        Json scopes = Json::array();
+        for (int level = 1; level <= kScopeLevels; ++level) scopes.push_back(Json{{"template", ScopeModelPath(level)}});
+        f["AimPointPrefab"] = std::move(scopes);
         Json weapons = Json::array(), back = Json::array();
         const std::string hand = std::string(kPlayerHandBone) + "/WeaponHolder/WeaponModels/";
         for (int id = 0; id < kWeaponModelCount; ++id) {

@@ -37,7 +37,16 @@ Json Rocket(bool online) {
     return r.ToJson();
 }
 
+// A scope sitting on a gun's mount: a tube, longer for the stronger levels.
+Json ScopeModel(int level) {
+    Node scope("ScopeModel" + std::to_string(level));
+    scope.Add(std::move(Node("Tube").Scaled(Vec3(0.05, 0.05, 0.12 + 0.04 * level)).With(Component("MeshRenderer"))));
+    return scope.ToJson();
+}
+
 }  // namespace
+
+std::string ScopeModelPath(int level) { return "Weapons/Scope" + std::to_string(level); }
 
 std::map<std::string, Json> WeaponTemplates() {
     std::map<std::string, Json> t;
@@ -51,6 +60,7 @@ std::map<std::string, Json> WeaponTemplates() {
     t[kShotBloodPath] = blood.ToJson();
     t[kRocketPath] = Rocket(true);
     t[kRocketOfflinePath] = Rocket(false);
+    for (int level = 1; level <= kScopeLevels; ++level) t[ScopeModelPath(level)] = ScopeModel(level);
     return t;
 }
 

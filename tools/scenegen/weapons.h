@@ -16,8 +16,12 @@ inline constexpr const char* kBulletShellPath = "Effects/BulletShell";
 inline constexpr const char* kShotBloodPath = "Effects/ShotBlood";
 inline constexpr const char* kRocketPath = "Effects/RPGBullet";
 inline constexpr const char* kRocketOfflinePath = "Effects/RPGBulletOffline";
+inline constexpr int kScopeLevels = 4;
 
-// Every weapon template, by resource path.
+// The scope model fitted onto a gun in hand for a scope of `level` (1 to 4).
+std::string ScopeModelPath(int level);
+
+// Every weapon template, by resource path: marks, shells, blood, rockets and scope models.
 std::map<std::string, Json> WeaponTemplates();
 // The pool controller of a match or waiting scene.
 Json PoolControllerComponent();

@@ -162,6 +162,12 @@ TEST(RpcCatalogue, TemplatesAndSceneViewsNameTheObjectsOfTheMatch) {
     EXPECT_EQ(Policy().SceneViewCarrier(game::rpc::kFirstCarViewId + game::rpc::kCarCount - 1), "car");
     EXPECT_EQ(Policy().SceneViewCarrier(game::rpc::kFirstTankViewId + game::rpc::kTankCount - 1), "tank");
     EXPECT_FALSE(Policy().SceneViewCarrier(game::rpc::kFirstCarViewId + game::rpc::kCarCount).has_value());
+    // Items laid in a scene: a block of ids per kind, and none past the last block.
+    const std::vector<std::pair<int32_t, std::string>> items = {
+        {300, "weapon_item"}, {349, "weapon_item"}, {350, "scope_item"}, {400, "ammo_item"},
+        {450, "equipment_item"}, {549, "medicine_item"}};
+    for (const auto& [id, carrier] : items) EXPECT_EQ(Policy().SceneViewCarrier(id), carrier) << id;
+    EXPECT_FALSE(Policy().SceneViewCarrier(550).has_value());
 }
 
 // An index bound wider than the content it points into lets a call read past the end.

@@ -82,6 +82,25 @@ TEST(Pickups, AGunFillsAnEmptySlotWithItsReserveAndAnEmptyMagazineAndTheSameGunR
     EXPECT_EQ(l.p->weaponIDs[1], 0);
 }
 
+// Gun 12 holds one round: whichever slot a take changes, a gun 12 in either slot ends with
+// one round in its magazine, and no other gun's magazine is touched.
+TEST(Pickups, AfterEveryGunTakeAGunTwelveInEitherSlotHoldsOneRound) {
+    Loot l;
+    l.p->weaponIDs = {0, 12, 0};
+    l.p->realUseBullet = {0, 0, 0};
+    l.Put("GameProps/Weapons/Weapon07");
+    l.pw.Tap("Pick0");
+    EXPECT_EQ(l.p->weaponIDs[0], 7);
+    EXPECT_FLOAT_EQ(l.p->realUseBullet[0], 0);
+    EXPECT_FLOAT_EQ(l.p->realUseBullet[1], 1);
+    l.p->weaponIDs = {12, 9, 0};
+    l.p->realUseBullet = {0, 7, 0};
+    l.Put("GameProps/Weapons/Weapon09");
+    l.pw.Tap("Pick0");
+    EXPECT_FLOAT_EQ(l.p->realUseBullet[0], 1);
+    EXPECT_FLOAT_EQ(l.p->realUseBullet[1], 7);
+}
+
 TEST(Pickups, WithBothSlotsFullAndTheFistsDrawnTheFirstGunIsExchangedAndDropped) {
     Loot l;
     l.p->weaponIDs = {7, 9, 0};
