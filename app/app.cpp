@@ -217,6 +217,31 @@ std::string StartUpLobbyName(World& world, const std::string& startup) {
     throw LoadError("--room: the start-up scene " + startup + " has no LinkManager naming the lobby");
 }
 
+// Online, the waiting room is reached as on the phone: the loading screen, told by the host
+// that the mode is online, joins the first open room of the lobby or creates one, and falls
+// back to the offline waiting room when none is joined in time. It runs in real time, since
+// its search times out in game time while the room service answers in real time.
+constexpr std::string_view kLoadingScene = "LoadingScene";
+constexpr std::string_view kOnlineWaitingRoom = "WaitScene";
+
+void ReachThroughLoadingScreen(World& world, float frameTime, spdlog::logger& log) {
+    world.LoadSceneNow(std::string(kLoadingScene));
+    world.Service<HostBridge>().Post({"LoadMain", "ReceivedGameModeStr", "multiple"});
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(frameTime));
+    auto next = std::chrono::steady_clock::now();
+    // The screen's own time-out ends a search; this limit only stops a screen that never leaves.
+    const auto until = next + std::chrono::seconds(60);
+    while (world.activeScene() == kLoadingScene && next < until) {
+        world.Frame(frameTime);
+        next += frame;
+        std::this_thread::sleep_until(next);
+    }
+    if (world.activeScene() == kLoadingScene) throw LoadError("the loading screen did not leave within 60 s");
+    if (world.activeScene() == kOnlineWaitingRoom) log.info("the loading screen found a room and led to {}", world.activeScene());
+    else log.warn("the loading screen joined no room in time and led to {}", world.activeScene());
+}
+
 }  // namespace
 
 std::filesystem::path DefaultSettingsFile() {
@@ -433,7 +458,10 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
             world.HoldSceneChanges(true);
             world.Frame(o.frameTime);
             world.HoldSceneChanges(false);
-            world.LoadSceneNow(start);
+            if (o.mode == "online" && o.room.empty() && start == kOnlineWaitingRoom)
+                ReachThroughLoadingScreen(world, o.frameTime, log);
+            else
+                world.LoadSceneNow(start);
         }
         world.Service<Network>().SetIncomingPaused(false);
     } catch (const std::exception& e) {

@@ -329,7 +329,7 @@ void RenderService::AddRenderer(Renderer& r) {
     if (r.registered_) return;
     r.registered_ = true;
     r.slot_ = renderers_.size();
-    boundsFresh_ = false;
+    boundsFresh_ = layersFresh_ = false;
     renderers_.push_back(&r);
     seenStamp_.push_back(0);
 }
@@ -337,7 +337,7 @@ void RenderService::AddRenderer(Renderer& r) {
 void RenderService::RemoveRenderer(Renderer& r) {
     if (!r.registered_) return;
     r.registered_ = false;
-    boundsFresh_ = false;
+    boundsFresh_ = layersFresh_ = false;
     const std::size_t slot = r.slot_;
     renderers_[slot] = renderers_.back();
     renderers_[slot]->slot_ = slot;
@@ -368,6 +368,13 @@ void RenderService::RenderCamera(Camera& camera, const Shader* replacement, bool
     if (renderDepth_ > 4) return;
     ++renderDepth_;
     GameObject& obj = camera.gameObject();
+    // A camera's own render steps may change what its view holds, layers included: the
+    // layers are read again for it and for the cameras after it.
+    const bool ownSteps = std::any_of(obj.components().begin(), obj.components().end(), [](const auto& c) {
+        return c->isActiveAndEnabled() &&
+               (c->type().Has(Hook::PreRender) || c->type().Has(Hook::PostRender) || c->type().Has(Hook::RenderImage));
+    });
+    if (ownSteps) layersFresh_ = false;
     obj.SendHook<Hook::PreRender>();
     const CameraView view = CameraView::Of(camera);
     int visible = 0;
@@ -378,8 +385,15 @@ void RenderService::RenderCamera(Camera& camera, const Shader* replacement, bool
             for (std::size_t k = 0; k < renderers_.size(); ++k) worldBounds_[k] = renderers_[k]->bounds();
             boundsFresh_ = true;
         }
-        const Bounds b = inFrame ? worldBounds_[i] : r->bounds();
-        if (!view.Sees(b, r->gameObject().layer())) continue;
+        if (inFrame && !layersFresh_) {
+            layers_.resize(renderers_.size());
+            for (std::size_t k = 0; k < renderers_.size(); ++k) layers_[k] = renderers_[k]->gameObject().layer();
+            layersFresh_ = true;
+        }
+        const int layer = inFrame ? layers_[i] : r->gameObject().layer();
+        // Outside the culling mask: not seen, whatever its box.
+        if (layer < 0 || layer > 31 || (static_cast<std::uint32_t>(view.cullingMask) & (1u << layer)) == 0) continue;
+        if (!view.Sees(inFrame ? worldBounds_[i] : r->bounds(), layer)) continue;
         ++visible;
         if (inFrame) seenStamp_[i] = pass_;
     }
@@ -399,6 +413,7 @@ void RenderService::RenderCamera(Camera& camera, const Shader* replacement, bool
     rec.visibleRenderers = visible;
     Record(std::move(rec));
     obj.SendHook<Hook::PostRender>();
+    if (ownSteps) layersFresh_ = false;
     if (inFrame) {
         bool hasEffect = false;
         for (const auto& c : obj.components())
@@ -416,7 +431,7 @@ void RenderService::RenderCamera(Camera& camera, const Shader* replacement, bool
 
 void RenderService::OnAfterFrame() {
     ++pass_;
-    boundsFresh_ = false;
+    boundsFresh_ = layersFresh_ = false;
     std::vector<Camera*> order(cameras_);
     std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     std::vector<Ref<Camera>> live(order.begin(), order.end());

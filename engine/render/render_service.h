@@ -135,6 +135,8 @@ private:
     std::vector<MapMarker*> markers_;
     std::vector<std::uint64_t> seenStamp_;  // per renderer slot: the pass that last saw it
     std::vector<Bounds> worldBounds_;  // per renderer slot, computed once per pass
+    std::vector<int> layers_;          // per renderer slot, read again after a camera's own render steps
+    bool layersFresh_ = false;
     bool boundsFresh_ = false;
     std::uint64_t pass_ = 0;
     int renderDepth_ = 0;

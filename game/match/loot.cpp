@@ -38,8 +38,9 @@ void ItemSpawner::Create(const cf::TemplateRef& item) {
     } else if (!net.InRoom()) {
         world().Instantiate(item.path, at, turn);
     } else if (net.IsMasterClient()) {
-        // Owned by the master client, not a room object.
-        net.Instantiate(resourcesPath + TemplateName(item), at, turn);
+        // The room's, with an id from the room's range: a match scene holds more spawn points
+        // than a player has view ids, and the item outlives the master that made it.
+        net.Instantiate(resourcesPath + TemplateName(item), at, turn, true);
     }
     world().Destroy(gameObject());
 }

@@ -101,6 +101,7 @@ void SummonData::Steer() {
     const glm::quat heading = cf::Euler(0, y, 0);
     transform().SetRotation(heading);
     vertical = world().Service<cf::InputService>().GetAxis("Vertical");
+    ReportSteering();
     if (rib) rib->AddForce(kUp * kLift);
     if (camera && camera->target) {
         camera->target->transform().SetLocalPosition(glm::vec3(0));
@@ -119,6 +120,17 @@ void SummonData::Steer() {
     } else {
         rider->TakeDamage(kSeaDamage);
     }
+}
+
+void SummonData::ReportSteering() {
+    const int stick = vertical > 0 ? 1 : vertical < 0 ? -1 : 0;
+    if (stick == reportedStick_) return;
+    reportedStick_ = stick;
+    auto& log = world().Log("player");
+    if (stick == 0)
+        log.debug("{} stops steering {} (heading {:.0f})", player->name(), gameObject().name(), y);
+    else
+        log.debug("{} steers {} {} (heading {:.0f})", player->name(), gameObject().name(), stick > 0 ? "ahead" : "back", y);
 }
 
 void SummonData::OnContactBegin(const cf::Contact& contact) {

@@ -58,6 +58,11 @@ private:
     void Release();
     void Steer();
     void ResetRiderScale(cf::GameObject& rider) const;
+    void ReportSteering();
+
+    // The stick's direction last reported (-1 back, 0 none, 1 ahead), so the log tells each
+    // change of steering once.
+    int reportedStick_ = 0;
 };
 
 }  // namespace game

@@ -22,11 +22,12 @@ struct ServerConfig {
     int max_clients = 1024;
     CallPolicy policy;
 
-    // Flood caps per client. Honest clients stay far below: the heaviest sender of the
+    // Flood caps per client. Honest clients stay below: the heaviest steady sender of the
     // game (a driver sending its vehicle every physics step and its turret every frame)
-    // makes about 100 messages a second.
+    // makes about 100 messages a second, and the burst holds the master's creation of a
+    // match scene's ground items, about 1,200 within a second of each other.
     double message_rate = 400;
-    double message_burst = 800;
+    double message_burst = 2400;
     double byte_rate = 256 * 1024;
     double byte_burst = 512 * 1024;
 

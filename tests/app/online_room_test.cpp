@@ -35,7 +35,7 @@ ChildProcess StartClient(std::uint16_t port, const TempDir& dir, const std::stri
 
 // Every line until the program ends, reading the others' pipes in turn so that none blocks.
 void Drain(std::vector<ChildProcess*> programs, std::vector<std::vector<std::string>*> logs) {
-    const auto until = std::chrono::steady_clock::now() + 300s;
+    const auto until = std::chrono::steady_clock::now() + 420s;
     std::vector<bool> open(programs.size(), true);
     while (std::count(open.begin(), open.end(), true) && std::chrono::steady_clock::now() < until) {
         for (std::size_t i = 0; i < programs.size(); ++i) {
@@ -44,6 +44,12 @@ void Drain(std::vector<ChildProcess*> programs, std::vector<std::vector<std::str
             else if (!programs[i]->Running()) open[i] = false;
         }
     }
+}
+
+std::string Join(const std::vector<std::string>& log) {
+    std::string out;
+    for (const auto& l : log) out += l + '\n';
+    return out;
 }
 
 std::size_t Count(const std::vector<std::string>& log, const std::string& text) {
@@ -64,8 +70,9 @@ std::vector<glm::vec3> CopyPositions(const std::vector<std::string>& log) {
     return out;
 }
 
-// Ann's script jumps once the plane is over the land, steers her mount during the dive and
-// walks; Bob's only jumps.
+// Both scripts press the jump button through the whole flight, whenever the plane comes over
+// the land on that program's clock (its match scene starts when its load is done); Ann's also
+// steers her mount during the dive.
 TEST(AppOnlineRoom, TwoProgramsSeeEachOthersPlayersAndOnlyTheOwnerSteersOne) {
     ServerProcess server(CF_ROOMS_SERVER_PATH, {"--calls", ShippedCallsFile(), "--log-level", "warn"});
     TempDir dir;
@@ -76,12 +83,11 @@ TEST(AppOnlineRoom, TwoProgramsSeeEachOthersPlayersAndOnlyTheOwnerSteersOne) {
         ann.push_back(*l);
         if (l->find("in room") != std::string::npos) break;
     }
-    ASSERT_EQ(Count(ann, "in room \"Duo\" as player 1, the master client"), 1u) << ::testing::PrintToString(ann);
+    ASSERT_EQ(Count(ann, "in room \"Duo\" as player 1, the master client"), 1u) << Join(ann);
     ChildProcess bobProgram = StartClient(server.port(), dir, "bob", "online_jump.json");
     Drain({&annProgram, &bobProgram}, {&ann, &bob});
-    ASSERT_TRUE(annProgram.Wait(10s).value_or(ExitStatus{true, 9}).Succeeded());
-    ASSERT_TRUE(bobProgram.Wait(10s).value_or(ExitStatus{true, 9}).Succeeded());
-    SCOPED_TRACE("Ann:\n" + ::testing::PrintToString(ann) + "\nBob:\n" + ::testing::PrintToString(bob));
+    ASSERT_TRUE(annProgram.Wait(10s).value_or(ExitStatus{true, 9}).Succeeded()) << Join(ann);
+    ASSERT_TRUE(bobProgram.Wait(10s).value_or(ExitStatus{true, 9}).Succeeded()) << Join(bob);
 
     EXPECT_EQ(Count(bob, "in room \"Duo\" as player 2"), 1u);
     for (const auto* log : {&ann, &bob}) {
@@ -98,6 +104,54 @@ TEST(AppOnlineRoom, TwoProgramsSeeEachOthersPlayersAndOnlyTheOwnerSteersOne) {
     EXPECT_EQ(Count(bob, "following the master into the match scene"), 1u);
     EXPECT_GE(CopyPositions(ann).size(), 1u);
     EXPECT_GE(CopyPositions(bob).size(), 1u);
+    if (HasFailure()) ADD_FAILURE() << "Ann's log:\n" << Join(ann) << "\nBob's log:\n" << Join(bob);
+}
+
+// Without --room, the waiting room is reached through the loading screen's own matchmaking:
+// the first program creates a room of the lobby, the second finds it open and joins it.
+TEST(AppOnlineRoom, TwoProgramsStartedInTheWaitingRoomMeetInTheLobbysFirstOpenRoom) {
+    ServerProcess server(CF_ROOMS_SERVER_PATH, {"--calls", ShippedCallsFile(), "--log-level", "warn"});
+    TempDir dir;
+    auto start = [&](const std::string& who, const std::string& end) {
+        const std::string command = "exec '" CF_CIRCLEFALL_PATH "' --data '" + DataDir() +
+                                    "' --mode online --no-services --rooms-port " + std::to_string(server.port()) +
+                                    " --scene WaitScene " + end + " --settings '" +
+                                    (dir / (who + ".settings")).string() + "' 2>&1";
+        return ChildProcess::Start("/bin/sh", {"-c", command});
+    };
+    static const std::regex joined(R"re(joined room "(GameRoom[A-Z0-9]{10})" as player (\d))re");
+    auto roomOf = [](const std::vector<std::string>& log, std::string& actor) {
+        for (const auto& l : log) {
+            std::smatch m;
+            if (std::regex_search(l, m, joined)) {
+                actor = m[2];
+                return std::string(m[1]);
+            }
+        }
+        return std::string();
+    };
+    std::vector<std::string> ann, bob;
+    // Ann stays in her room long enough for Bob to find it.
+    ChildProcess annProgram = start("ann", "--paced --seconds 25");
+    while (auto l = annProgram.ReadLine(30s)) {
+        ann.push_back(*l);
+        if (l->find("led to") != std::string::npos) break;
+    }
+    ChildProcess bobProgram = start("bob", "--until-scene WaitScene");
+    Drain({&annProgram, &bobProgram}, {&ann, &bob});
+    ASSERT_TRUE(annProgram.Wait(10s).value_or(ExitStatus{true, 9}).Succeeded()) << Join(ann);
+    ASSERT_TRUE(bobProgram.Wait(10s).value_or(ExitStatus{true, 9}).Succeeded()) << Join(bob);
+
+    std::string annActor, bobActor;
+    const std::string room = roomOf(ann, annActor);
+    EXPECT_FALSE(room.empty()) << Join(ann);
+    EXPECT_EQ(roomOf(bob, bobActor), room) << Join(bob);
+    EXPECT_EQ(annActor, "1");
+    EXPECT_EQ(bobActor, "2");
+    for (const auto* log : {&ann, &bob}) {
+        EXPECT_EQ(Count(*log, "OnJoinedLobby!!!"), 1u) << Join(*log);
+        EXPECT_EQ(Count(*log, "the loading screen found a room and led to WaitScene"), 1u) << Join(*log);
+    }
 }
 
 TEST(AppOnlineRoom, WithNobodyOnTheRoomPortTheProgramStopsSayingSo) {

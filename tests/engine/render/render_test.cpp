@@ -337,5 +337,37 @@ TEST(RenderTables, TheContentsSpriteTablesLoad) {
     EXPECT_EQ(weapons->size(), 99u);
 }
 
+// Puts the object named "Item" on layer 8 while its camera draws, and back on layer 0 after.
+class LayerWhileDrawing : public Component {
+public:
+    void OnPreRender() { world().Find("Item")->SetLayer(8); }
+    void OnPostRender() { world().Find("Item")->SetLayer(0); }
+};
+
+TEST_F(Rendering, EachCameraSeesTheLayersItsOwnRenderStepsLeave) {
+    struct Case {
+        int swapperMask, laterMask;
+        bool visible;
+        const char* what;
+    };
+    const Case cases[] = {
+        {256, 256, true, "the swapping camera sees the layer its pre-render step set"},
+        {0, 256, false, "a later camera sees the layer the post-render step restored"},
+    };
+    for (const auto& c : cases) {
+        TestWorld t;
+        RegisterPresentationTypes(t.world());
+        t.Register<LayerWhileDrawing>();
+        t->Service<Display>().SetResolution(1000, 500, true);
+        t.Load(R"({"objects": [{"name": "Swapper", "components": [{"type": "Camera", "depth": 0, "cullingMask": )" +
+               std::to_string(c.swapperMask) + R"(}, {"type": "LayerWhileDrawing"}]},
+                           {"name": "Later", "components": [{"type": "Camera", "depth": 1, "cullingMask": )" +
+               std::to_string(c.laterMask) + R"(}]},
+                           {"name": "Item", "position": [0, 0, 5], "components": [{"type": "MeshRenderer"}]}]})");
+        t.RunFrames(2);
+        EXPECT_EQ(t.Get<MeshRenderer>("Item").isVisible(), c.visible) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace cf::test

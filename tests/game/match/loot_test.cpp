@@ -2,9 +2,11 @@
 // the room by the master; every point then removes itself.
 #include <gtest/gtest.h>
 
+#include "engine/network/network.h"
 #include "game/items/items.h"
 #include "game/match/loot.h"
 #include "game/player/bomb_boom.h"
+#include "protocol/rooms/limits.h"
 #include "tests/game/player/player_fixture.h"
 
 namespace game::test {
@@ -43,11 +45,17 @@ TEST(ItemSpawner, InARoomTheMasterAloneMakesTheItemAndEveryPointRemovesItself) {
         for (cf::World* w : {&room.a.world(), &room.b.world()}) {
             EXPECT_EQ(Guns(*w), before + 1);
             const auto guns = w->FindAllWithTag("Weapon");
-            bool found = false;
+            cf::GameObject* made = nullptr;
             for (auto* g : guns)
                 if (auto* d = g->GetComponent<WeaponData>(); d && d->weaponID == 7)
-                    found = found || glm::distance(g->transform().position(), glm::vec3(3, 0, 4)) < 0.01f;
-            EXPECT_TRUE(found);
+                    if (glm::distance(g->transform().position(), glm::vec3(3, 0, 4)) < 0.01f) made = g;
+            ASSERT_TRUE(made);
+            // The room's object, not the master's: a match scene holds more spawn points than a
+            // player has view ids.
+            const auto* view = made->GetComponent<cf::NetworkView>();
+            ASSERT_TRUE(view);
+            EXPECT_TRUE(cf::rooms::IsRoomObjectViewId(view->ViewId())) << view->ViewId();
+            EXPECT_EQ(view->Owner(), 0);
         }
     }
 }

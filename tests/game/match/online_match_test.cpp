@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "engine/network/network.h"
 #include "engine/settings/setting_key.h"
 #include "engine/sound/sound.h"
@@ -281,6 +283,44 @@ TEST(WaitingRoom, TheMastersCountdownClosesTheRoomRoutesThePlaneAndLeadsEveryone
         EXPECT_FALSE(c->match().isWait);
         EXPECT_TRUE(c->match().plane);
     }
+}
+
+TEST(WaitingRoom, WhenTheMasterLeavesMidFlightTheNextClientFliesThePlaneOn) {
+    Client a(1), b(2);
+    cf::test::LoopbackRoom room(BuildCallPolicy());
+    room.Add(a.w.world());
+    room.Add(b.w.world());
+    room.Connect(a.w.world(), "A");
+    room.Create(a.w.world(), "GameRoomLEAVE00001");
+    room.Connect(b.w.world(), "B");
+    room.Join(b.w.world(), "GameRoomLEAVE00001");
+    for (Client* c : {&a, &b}) {
+        cf::World::Scope scope(c->w.world());
+        c->w->LoadSceneNow("WaitScene");
+    }
+    ASSERT_TRUE(room.StepUntil(
+        [&] { return a.match().plane && b.w->activeScene() == "MainScene" && !b.match().isWait; }, 1500));
+    room.Step(30);
+    Airship* ship = nullptr;
+    {
+        cf::World::Scope scope(b.w.world());
+        const auto planes = b.w->FindComponentsOfType<Airship>();
+        ASSERT_EQ(planes.size(), 1u);
+        ship = planes[0];
+    }
+    auto left = [&] { return glm::distance(ship->transform().position(), ship->right); };
+    {
+        cf::World::Scope scope(a.w.world());
+        ASSERT_TRUE(Net(a.w.world()).client().LeaveRoom());
+    }
+    ASSERT_TRUE(room.StepUntil([&] { return Net(b.w.world()).IsMasterClient(); }));
+    const float handedOver = left();
+    ASSERT_GT(handedOver, 200.0f) << "the plane is still on its way";
+    room.Step(30);
+    // Now it is this client's plane: a second of flight at the route's speed.
+    EXPECT_NEAR(handedOver - left(), b.match().planeFlySpeed, 1.0f);
+    EXPECT_EQ(b.w->activeScene(), "MainScene");
+    EXPECT_TRUE(b.match().plane);
 }
 
 bool IsShell(cf::GameObject& o) { return o.name().rfind("Shell", 0) == 0; }

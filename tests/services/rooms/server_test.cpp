@@ -391,7 +391,7 @@ TEST(RoomServer, MisbehavingPeersAreDisconnectedWithTheirReason) {
         {"flood", true,
          [](auto& r) {
              auto packet = Packed(wire::JoinLobby{});
-             for (int i = 0; i < 1500; ++i) r.Send(packet);
+             for (int i = 0; i < 4000; ++i) r.Send(packet);
          },
          Reason::Flooding},
     };
