@@ -14,6 +14,15 @@
 
 namespace game {
 
+void Paths::OnCreate() {
+    m_Paths.clear();
+    gameObject().Walk(
+        [this](cf::GameObject& o) {
+            if (&o != &gameObject()) m_Paths.emplace_back(&o);
+        },
+        true);
+}
+
 void Paths::Describe(cf::TypeBuilder<Paths>& t) {
     CF_FIELD(t, m_Paths);
     CF_FIELD(t, enemyCreatTrigger);

@@ -14,12 +14,15 @@ namespace game {
 
 class EnemyCreatTrigger;
 
-// A group of way points: a zone of the registry.
-class Paths : public cf::Component {
+// A group of way points: a zone of the registry, or the patrol points of an offline zone or
+// of the offline waiting room. Its points are every active descendant of its object, taken
+// when the object first becomes active; the group made last is `Instance`.
+class Paths : public cf::Component, public cf::SingleInstance<Paths> {
 public:
     std::vector<cf::Ref<cf::GameObject>> m_Paths;
     cf::Ref<EnemyCreatTrigger> enemyCreatTrigger;
 
+    void OnCreate();
     static void Describe(cf::TypeBuilder<Paths>& t);
 };
 

@@ -379,6 +379,12 @@ void OfflineMatchController::Describe(cf::TypeBuilder<OfflineMatchController>& t
     CF_FIELD(t, poisonAlarm);
     CF_FIELD(t, canLeave);
     CF_FIELD(t, isPause);
+    CF_FIELD(t, enemyPrefabs);
+    CF_FIELD(t, downPlayerPrefabs);
+    CF_FIELD(t, enemyDeathPrefabs);
+    CF_FIELD(t, enemyList);
+    CF_FIELD(t, triggerID);
+    CF_FIELD(t, reportTimer);
     CF_METHOD(t, StopMenu);
     CF_METHOD(t, PauseButton);
     CF_METHOD(t, ContinueButton);

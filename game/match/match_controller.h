@@ -267,6 +267,14 @@ public:
     GoOn goOnEvent;
     cf::Ref<ShopShow> myHelmet;  // registered by the offline player's shop helmet model
 
+    // --- the offline bots: templates, the live ones, the final-fight zone, the feed's clock
+    std::vector<cf::TemplateRef> enemyPrefabs;       // bots, parallel to downPlayerPrefabs
+    std::vector<cf::TemplateRef> downPlayerPrefabs;  // their falling bodies from the plane
+    std::vector<cf::TemplateRef> enemyDeathPrefabs;  // corpses, by the bot's enemyID
+    std::vector<cf::Ref<cf::GameObject>> enemyList;  // every live bot of the match
+    float triggerID = 0;    // the zone under the final circle
+    float reportTimer = 0;  // since the last kill-feed line
+
     void StopMenu();
     // The pause panel's buttons: the game stands still while paused.
     void PauseButton();

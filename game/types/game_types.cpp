@@ -9,6 +9,9 @@
 #include "game/bots/ai_path.h"
 #include "game/bots/character_target_list.h"
 #include "game/bots/enemy.h"
+#include "game/bots/enemy_behavior_state.h"
+#include "game/bots/enemy_creat_trigger_offline.h"
+#include "game/bots/player_locked.h"
 #include "game/bots/enemy_audio.h"
 #include "game/bots/enemy_controller.h"
 #include "game/bots/enemy_creat_trigger.h"
@@ -114,6 +117,10 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<CharacterTargetList>();
     content.RegisterType<AIMotor>();
     content.RegisterType<Enemy>();
+    content.RegisterType<EnemyBehaviorState>();
+    content.RegisterType<PlayerLocked>();
+    content.RegisterType<EnemyCreatTriggerOffline>();
+    content.RegisterType<DownCreatOffline>();
     content.RegisterType<EnemyAudio>();
     content.RegisterType<EnemyController>();
     content.RegisterType<Paths>();

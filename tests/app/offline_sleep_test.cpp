@@ -28,8 +28,9 @@ void ExpectAlike(const nlohmann::json& a, const nlohmann::json& b, const std::st
     } else if (a.is_array()) {
         ASSERT_EQ(a.size(), b.size()) << where;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            const std::string at = a[i].is_object() && a[i].contains("path") ? a[i]["path"].get<std::string>()
-                                                                               : std::to_string(i);
+            // Objects are named by their path; a component's own field "path" is no name.
+            const bool named = a[i].is_object() && a[i].contains("path") && a[i]["path"].is_string();
+            const std::string at = named ? a[i]["path"].get<std::string>() : std::to_string(i);
             ExpectAlike(a[i], b[i], where + "/" + at, slack);
         }
     } else {

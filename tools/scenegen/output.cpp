@@ -7,6 +7,7 @@
 
 #include "tools/scenegen/animator.h"
 #include "tools/scenegen/bots.h"
+#include "tools/scenegen/bots_offline.h"
 #include "tools/scenegen/weapons.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
@@ -69,6 +70,8 @@ Files GenerateContent(const Inputs& inputs) {
     for (const auto& [path, tree] : BotTemplates()) files["templates/" + path + ".json"] = Format(tree);
     for (const auto& [path, tree] : WeaponTemplates()) files["templates/" + path + ".json"] = Format(tree);
     files["animators/" + std::string(kBotAnimator) + ".json"] = Format(BotAnimatorGraph());
+    for (const auto& [path, tree] : OfflineBotTemplates()) files["templates/" + path + ".json"] = Format(tree);
+    files["animators/" + std::string(kOfflineBotAnimator) + ".json"] = Format(OfflineBotAnimatorGraph());
     for (const auto& [path, tree] : MountTemplates(SourceClip(inputs, "mountSkyDive"), SourceClip(inputs, "mountMove")))
         files["templates/" + path + ".json"] = Format(tree);
     files["animators/" + std::string(kMountAnimator) + ".json"] = Format(MountAnimatorGraph());

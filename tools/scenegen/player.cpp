@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/scenegen/bots_offline.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/weapons.h"
 
@@ -96,6 +97,7 @@ public:
         if (online_)
             root.With(Component("NetworkView", {{"observePosition", true}, {"observeRotation", true}, {"observeAnimator", true}}));
         root.With(Controller());
+        if (!online_) root.With(PlayerLockedComponent());
         return root.ToJson();
     }
 

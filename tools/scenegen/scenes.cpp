@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/scenegen/bots.h"
+#include "tools/scenegen/bots_offline.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
 #include "tools/scenegen/interface.h"
@@ -65,7 +66,10 @@ public:
                        {"targetCamera", Ref(kMainCamera)},
                        {"aliveCount", kAliveCount}};
         if (online) AddWaitingRoomFields(fields);
-        else AddOfflineFields(fields);
+        else {
+            AddOfflineFields(fields);
+            AddOfflineBotFields(fields, false);
+        }
         s.push_back(Controller(online, online ? kWaitingControllerViewId : 0, "waitMusic", std::move(fields)));
         if (!online) s.push_back(OfflinePlane());
         Append(s, Route());
@@ -80,7 +84,7 @@ public:
         s.push_back(ArenaGround(arena));
         s.push_back(std::move(waiting));
         // The offline room's one patrol group, made before any bot looks for it.
-        if (!online) s.push_back(PointGroup("Paths", "Point", arena.pathPoints));
+        if (!online) s.push_back(std::move(PointGroup("Paths", "Point", arena.pathPoints).With(PatrolGroup())));
         return s;
     }
 
@@ -97,6 +101,7 @@ public:
         else {
             fields["playerPos"] = Ref("Plane/PlayerCreatPos");
             AddOfflineFields(fields);
+            AddOfflineBotFields(fields, true);
         }
         fields["dropItem"] = online ? OnlineDropItems() : OfflineDropItems();
         if (online) {
@@ -349,12 +354,16 @@ private:
         Node all("EnemyCreatTriggersOffline");
         for (const auto& z : m_.offlineZones) {
             Node zone = PointGroup(Numbered("EnemyCreatTriggerOffline", z.triggerID, 1), "SpawnPoint", z.spawnPoints, z.position);
+            // Shots pass through the volume.
+            zone.Layer("Ignore Raycast");
             zone.With(Component("CapsuleCollider", {{"isTrigger", true},
                                                                     {"center", Vector({0, z.height / 2, 0})},
                                                                     {"radius", z.radius},
                                                                     {"height", z.height + 2 * z.radius}}));
             // The path sits on the zone itself; its points are kept relative to the zone.
+            zone.With(OfflineZone(z.triggerID, all.name() + "/" + zone.name()));
             Node path("Path");
+            path.With(PatrolGroup());
             for (std::size_t i = 0; i < z.pathPoints.size(); ++i)
                 path.Add(Node(Numbered("PathPoint", static_cast<int>(i), 2)).At(z.pathPoints[i] - z.position));
             zone.Add(std::move(path));

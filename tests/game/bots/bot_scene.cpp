@@ -57,17 +57,35 @@ std::string OnlineBotTemplate(const std::string& name) {
              "children": [{"name": "Mesh", "components": [{"type": "SkinnedMeshRenderer"}]},)" + kWornParts + R"(]}]})";
 }
 
+// The offline bot's body: the animation driver's parameters, a reload of 2 s on the first layer.
+constexpr const char* kOfflineBotBody = R"({
+    "parameters": [{"name": "WeaponType_int", "type": "int"}, {"name": "Shoot_b", "type": "bool"},
+                   {"name": "Reload_b", "type": "bool"}, {"name": "FullAuto_b", "type": "bool"},
+                   {"name": "Static_b", "type": "bool"}, {"name": "Jumping", "type": "bool"},
+                   {"name": "Grounded", "type": "bool"}, {"name": "Death_b", "type": "bool"},
+                   {"name": "Crouch_b", "type": "bool"}, {"name": "Speed_f", "type": "float"},
+                   {"name": "Animation_int", "type": "int"}, {"name": "DeathType_int", "type": "int"},
+                   {"name": "SummonFly", "type": "trigger"}],
+    "clips": {"Idle": {"length": 1, "loop": true}, "Reload": {"length": 2, "loop": true}},
+    "layers": [{"name": "Base", "weight": 1, "default": "Idle", "states": [
+        {"name": "Idle", "clip": "Idle", "transitions": [
+            {"to": "Reload", "duration": 0, "conditions": [{"param": "Reload_b", "mode": "if"}]}]},
+        {"name": "Reload", "clip": "Reload", "transitions": [
+            {"to": "Idle", "duration": 0, "conditions": [{"param": "Reload_b", "mode": "ifNot"}]}]}]}]})";
+
 std::string OfflineBotTemplate(const std::string& name) {
     return R"({"name": ")" + name + R"(", "tag": "Enemy",
         "components": [
-            {"type": "Enemy", "Armour": {"ref": "SA_Character/Armour"}, "Helmet": {"ref": "SA_Character/Helmet"}},
+            {"type": "Enemy", "Armour": {"ref": "SA_Character/Armour"}, "Helmet": {"ref": "SA_Character/Helmet"},
+             "enemyWeapons": [null, {"ref": "SA_Character/Weapons/Gun1"}, {"ref": "SA_Character/Weapons/Gun2"}, null,
+                              {"ref": "SA_Character/Weapons/Gun4"}]},
             {"type": "NavMeshAgent", "speed": 3.5, "acceleration": 8},
             {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}],
         "children": [
             {"name": "Head", "tag": "EnemyHead", "position": [0, 1.7, 0],
              "components": [{"type": "SphereCollider", "radius": 0.2}]},
             {"name": "RayPoint", "position": [0, 1.4, 0.5]},
-            {"name": "SA_Character", "components": [{"type": "Animator", "controller": "BotBody"}, {"type": "AudioSource"}],
+            {"name": "SA_Character", "components": [{"type": "Animator", "controller": "OfflineBotBody"}, {"type": "AudioSource"}],
              "children": [)" + std::string(kWornParts) + R"(]}]})";
 }
 
@@ -75,6 +93,7 @@ void AddBotContent(cf::World& world) {
     cf::RegisterEngineTypes(world);
     RegisterGameTypes(world.content());
     world.Service<cf::AnimationService>().AddGraph("BotBody", kBotBody);
+    world.Service<cf::AnimationService>().AddGraph("OfflineBotBody", kOfflineBotBody);
     world.Service<cf::Display>();
     world.Service<cf::AnimationService>().AddGraph(
         "Creature", R"({"parameters": [{"name": "Speed", "type": "float"}],

@@ -13,6 +13,8 @@
 namespace game::test {
 namespace {
 
+constexpr int kCopyFrames = 3000;
+
 // A room of two clients, `a` the master, with the bot content on both and a bot of the
 // master's standing near Alice, a's player.
 class BotRoom : public Room {
@@ -37,11 +39,13 @@ public:
         });
         const std::int32_t id = mine->view->ViewId();
         AIMotor* copy = nullptr;
+        // The copy comes over the loopback sockets, which a loaded machine may hold back for
+        // many frames; the wait ends as soon as it is there.
         StepUntil([&] {
             NetworkView* v = Net(b.world()).FindView(id);
             copy = v ? v->GetComponent<AIMotor>() : nullptr;
             return copy != nullptr;
-        });
+        }, kCopyFrames);
         return {mine, copy};
     }
     float Alive(PlayerWorld& pw) { return pw.match().AliveCount(); }
