@@ -84,7 +84,7 @@ public:
 
     // --- body: activation and timed equipment
     void OnEnemyObjActive();
-    void SetWeaponOnActive(bool IsDownCreate);
+    void SetWeaponOnActive(bool IsDownCreate) override;
     void OnRandomWeapon();
     void OnRandomArmour();
     void OnRandomHelmet();

@@ -12,6 +12,7 @@
 #include "game/bots/ai_path.h"
 #include "game/bots/enemy.h"
 #include "game/match/match_controller.h"
+#include "game/match/match_links.h"
 #include "game/match/poison_circle.h"
 #include "game/online/net.h"
 #include "game/player/player_move_control_offline.h"
@@ -225,6 +226,19 @@ void EnemyCreatTriggerOffline::Describe(cf::TypeBuilder<EnemyCreatTriggerOffline
 }
 
 // ---------------------------------------------------------------- the falling body
+
+namespace {
+void DropOffline(cf::GameObject& body, cf::GameObject& moveTo, int index) {
+    if (auto* down = body.GetComponent<DownCreatOffline>()) {
+        down->index = index;
+        down->moveTo = &moveTo;
+    }
+}
+}  // namespace
+
+// The controller reaches a body it drops through the match's links, which the first body
+// sets while it is created.
+void DownCreatOffline::OnCreate() { world().Service<MatchLinks>().dropOffline = &DropOffline; }
 
 void DownCreatOffline::OnStart() {
     transform().SetLocalScale(glm::vec3(1));

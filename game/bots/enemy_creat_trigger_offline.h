@@ -78,6 +78,7 @@ public:
     static constexpr int kMountLayer = 17;
 
     void HideMeshObj();
+    void OnCreate();
     // The glide's set-up runs at its first frame, after its creator set index and moveTo.
     void OnStart();
     void OnFrame();

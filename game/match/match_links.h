@@ -1,6 +1,6 @@
 #pragma once
 // What the match asks of the objects it drops into the match, answered by the subsystems
-// that own them: the match knows paratroopers and crates only as objects. A link left unset
+// that own them: the match knows paratroopers only as objects. A link left unset
 // is a question nobody answers; the match goes on without it.
 
 #include <glm/vec3.hpp>
@@ -15,10 +15,8 @@ struct MatchLinks : cf::WorldService {
     // A paratrooper created by the master is told its landing point and body index, on its
     // own identity, to every client.
     void (*routeParatrooper)(cf::GameObject& paratrooper, const glm::vec3& moveTo, int index) = nullptr;
-    // A supply crate created by the master is told where it comes down.
-    void (*landCrate)(cf::GameObject& crate, const glm::vec3& moveTo) = nullptr;
-    // Offline: a falling body dropped from the plane is switched on and told its body index
-    // and its landing point (a point of the scene, followed as it stands).
+    // Offline: a falling body dropped from the plane is told its body index and its landing
+    // point (a point of the scene, followed as it stands).
     void (*dropOffline)(cf::GameObject& body, cf::GameObject& moveTo, int index) = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "game/hud/match_hud_panel.h"
 #include "game/match/match_controller.h"
 #include "game/match/match_links.h"
+#include "game/match/supply_crate.h"
 
 namespace game {
 
@@ -114,7 +115,7 @@ void OfflineMatchController::SupplyDropStep() {
         const cf::Ref<cf::GameObject> point = *world().random().Pick(useParadropPos);
         const glm::vec3 at = point->transform().position();
         cf::GameObject& crate = world().Instantiate(paradropPre.path, at + kCrateDropHeight, glm::quat(1, 0, 0, 0));
-        if (auto* links = world().FindService<MatchLinks>(); links && links->landCrate) links->landCrate(crate, at);
+        if (auto* falling = crate.GetComponent<ParadropOffline>()) falling->moveTo = point;
         if (auto* hud = MatchHudPanel::Instance()) hud->SetParadropTextOn();
         std::erase(paradropPos, point);
         world().Log("match").info("supply drop at ({:.0f}, {:.0f})", at.x, at.z);

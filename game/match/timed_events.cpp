@@ -9,6 +9,7 @@
 #include "game/match/match_controller.h"
 #include "game/match/match_links.h"
 #include "game/match/match_names.h"
+#include "game/match/supply_crate.h"
 #include "game/online/game_control_receiver.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/online/rpc_sender.h"
@@ -173,8 +174,7 @@ void OnlineControlSyem::SupplyDropStep() {
         const glm::vec3 at = point->transform().position();
         cf::GameObject* crate = Net(world()).Instantiate(std::string(kSupplyCratePath) + LeafName(paradropPre.path),
                                                          at + kCrateDropHeight, glm::quat(1, 0, 0, 0), true);
-        if (crate)
-            if (auto* links = world().FindService<MatchLinks>(); links && links->landCrate) links->landCrate(*crate, at);
+        if (auto* falling = crate ? crate->GetComponent<Paradrop>() : nullptr) falling->moveTo = point;
         if (auto* hud = MatchHudPanel::Instance()) hud->SetParadropTextOn();
         std::erase(paradropPos, point);
         world().Log("match").info("supply drop at ({:.0f}, {:.0f})", at.x, at.z);

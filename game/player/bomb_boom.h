@@ -3,6 +3,7 @@
 // in nobody's name, on every client where its copy touches them; offline only the player.
 // How long the shell lives and how far it reaches belong to its template.
 
+#include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 
@@ -22,6 +23,16 @@ public:
 
     void OnTriggerEnter(cf::Collider& other);
     static void Describe(cf::TypeBuilder<BombBoomOffline>&) {}
+};
+
+// Removes its object a set time after its creation: the shells' templates carry it, since
+// the blasts themselves never time or remove themselves.
+class TimedRemoval : public cf::Component {
+public:
+    float lifeTime = 3;  // seconds
+
+    void OnStart() { world().Destroy(gameObject(), lifeTime); }
+    static void Describe(cf::TypeBuilder<TimedRemoval>& t) { CF_FIELD(t, lifeTime); }
 };
 
 }  // namespace game

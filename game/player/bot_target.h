@@ -1,7 +1,8 @@
 #pragma once
-// What a player's shot, blow or rocket and an airstrike need of the bot they strike. The
-// bots implement these on their components and link the player; the player reaches a bot
-// only through them, so the two libraries link one way.
+// What a player's shot, blow or rocket and an airstrike need of the bot they strike, and
+// what a paratrooper needs of the bot it becomes. The bots implement these on their
+// components and link the player; the player reaches a bot only through them, so the two
+// libraries link one way.
 //
 // A bot component found on the struck object answers `GetComponent<BotTarget>()` (online)
 // or `GetComponent<BotTargetOffline>()` (offline).
@@ -31,7 +32,7 @@ struct DamagePackage {
 inline constexpr const char* kTeamPlayer = "Player";
 inline constexpr const char* kTeamAI = "AI";
 
-// The online bot: its health, its display name and the entry of every hit.
+// The online bot: its health, its display name, the entry of every hit and its arming.
 class BotTarget {
 public:
     virtual ~BotTarget() = default;
@@ -39,6 +40,8 @@ public:
     // The name the bot goes by in the match, or its object's name while it has none.
     virtual const std::string& ShownName() const = 0;
     virtual void OnHit(DamagePackage dp) = 0;
+    // Arms a bot just made: `IsDownCreate` for one that comes down by parachute.
+    virtual void SetWeaponOnActive(bool IsDownCreate) = 0;
 };
 
 // The offline bot: its health and helmet, the last thing that hurt it, and its hits.

@@ -28,7 +28,11 @@
 #include "game/hud/sound_dir_hide.h"
 #include "game/match/airship.h"
 #include "game/player/bomb_boom.h"
+#include "game/player/down_creat.h"
+#include "game/core/plant_reset.h"
+#include "game/match/item_catalogue.h"
 #include "game/match/loot.h"
+#include "game/match/supply_crate.h"
 #include "game/match/match_controller.h"
 #include "game/menus/lobby_panel.h"
 #include "game/online/account_controller.h"
@@ -134,6 +138,13 @@ void RegisterGameTypes(cf::Content& content) {
     content.RegisterType<ItemSpawner>();
     content.RegisterType<BombBoom>();
     content.RegisterType<BombBoomOffline>();
+    content.RegisterType<TimedRemoval>();
+    content.RegisterType<Paradrop>();
+    content.RegisterType<ParadropOffline>();
+    content.RegisterType<ParadropCanvas>();
+    content.RegisterType<PlantReset>();
+    content.RegisterType<DownCreat>();
+    content.RegisterType<GameItemDataManager>();
     content.RegisterType<BulletTrigger>();
     content.RegisterType<BulletTriggerOffline>();
     content.RegisterType<PoolController>();

@@ -95,10 +95,11 @@ Json Simple(const std::string& name, const std::string& tag, Json data) {
     return Item(name, tag, std::move(data), {"Model"}, std::move(looks), Vec3(0.4, 0.3, 0.4)).ToJson();
 }
 
-// The crate of a dead player: its saved entries come out at its drop points.
-Json DeathBox() {
+// The crate of the dead: its saved entries come out at its drop points. Online it is the
+// room's object; the offline twin has no view.
+Json DeathBox(bool online) {
     constexpr int kSpots = game::rpc::kCrateSpotCount;
-    Node n("DeathBox");
+    Node n(online ? "DeathBox" : "DeathBoxOffline");
     Json spots = Json::array();
     Node points("DropPoints");
     for (int i = 0; i < kSpots; ++i) {
@@ -108,7 +109,8 @@ Json DeathBox() {
     }
     n.Add(std::move(points));
     n.Add(Look("Model", "ItemLook"));
-    n.With(Component("NetworkView", {{"observePosition", false}, {"observeRotation", false}}));
+    if (online) n.With(Component("NetworkView", {{"observePosition", false}, {"observeRotation", false}}));
+    n.With(Component("LODGroup", {{"lods", Json::array({Json::array({Ref("Model")})})}, {"screenRelativeHeights", Json::array({0.01})}}));
     n.With(Component("Box", {{"Pos", std::move(spots)}}));
     n.With(Component("BoxCollider", {{"size", Vector(Vec3(2, 1.5, 2))}, {"isTrigger", true}}));
     return n.ToJson();
@@ -134,9 +136,11 @@ Json OfflineDropItems() {
     Json out = Json::array();
     out.push_back("");
     for (int id = 1; id <= 23; ++id) out.push_back(WeaponItemPath(id));
-    out.push_back("");  // 24 and 25 are not used offline
-    out.push_back("");
+    // A bot's armour and helmet, the scopes by level, then the bots' crate.
+    out.push_back("GameProps/Props/Armour");
+    out.push_back("GameProps/Props/Helmet");
     for (int level = 1; level <= 4; ++level) out.push_back("GameProps/Props/Scope" + std::to_string(level));
+    out.push_back("GameProps/Props/DeathBoxOffline");
     return out;
 }
 
@@ -160,7 +164,8 @@ std::map<std::string, Json> ItemTemplates() {
     out["GameProps/Props/Helmet3"] = Equipment("Helmet3", "Helmet", true);
     out["GameProps/Props/Medical"] = Simple("Medical", "Medical", Json());
     out["GameProps/Props/Agentia"] = Simple("Agentia", "Agentia", Json());
-    out["GameProps/Props/DeathBox"] = DeathBox();
+    out["GameProps/Props/DeathBox"] = DeathBox(true);
+    out["GameProps/Props/DeathBoxOffline"] = DeathBox(false);
     return out;
 }
 

@@ -4,18 +4,6 @@
 
 namespace cf::scenegen {
 
-namespace {
-// A standing figure's body: the size of a player, on the bots' layer.
-Node Figure(const std::string& name, const std::string& tag) {
-    Node body(name);
-    body.Tag(tag);
-    body.With(Component("NetworkView", {{"observePosition", true}, {"observeRotation", true}}));
-    body.With(Component("CapsuleCollider", {{"radius", 0.4}, {"height", 1.8}, {"center", Vector({0, 0.9, 0})}}));
-    body.Add(Node("LookPos").At(Vec3(0, 1.6, 0)));
-    return body;
-}
-}  // namespace
-
 Json PlaneTemplate(const std::string& engineClip) {
     Node plane("Plane");
     plane.Tag("Plane");
@@ -29,14 +17,6 @@ Json PlaneTemplate(const std::string& engineClip) {
     plane.Add(std::move(Node("Propeller").At(Vec3(0, 0, 14)).With(Component("PlaneAnim"))));
     plane.Add(Node("PlayerCreatPos").At(Vec3(0, -5, 0)));
     return plane.ToJson();
-}
-
-std::vector<std::pair<std::string, Json>> MatchFigureTemplates() {
-    std::vector<std::pair<std::string, Json>> out;
-    for (int i = 0; i < kBotTemplateCount; ++i) {
-        out.emplace_back("PlayerRandomAniPrefabs/" + ParatrooperName(i), Figure(ParatrooperName(i), "Untagged").ToJson());
-    }
-    return out;
 }
 
 }  // namespace cf::scenegen

@@ -1,5 +1,5 @@
 #pragma once
-// The online match's own templates: the transport plane and the paratroopers' bodies.
+// The online match's own template, the transport plane, and the paratroopers' names.
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +15,5 @@ inline std::string ParatrooperName(int i) { return Numbered("Para", i, 2); }
 // propeller, a trigger tagged "Plane" that the jump areas see, and a view that carries its
 // flight to the other clients.
 Json PlaneTemplate(const std::string& engineClip);
-
-// Resource path -> template, for the paratroopers' bodies.
-std::vector<std::pair<std::string, Json>> MatchFigureTemplates();
 
 }  // namespace cf::scenegen

@@ -2,6 +2,7 @@
 
 #include "tools/scenegen/bots.h"
 #include "tools/scenegen/catalogue.h"
+#include "tools/scenegen/loot.h"
 
 namespace cf::scenegen {
 
@@ -34,6 +35,8 @@ void AddOfflineControllerFields(Json& f, const mapgen::Match& m, bool matchScene
     f["bombPos"] = Named("BombPos", "Pos", m.bombPos.size(), 2);
     f["paradropPos"] = Named("ParadropPos", "Pos", m.paradropPos.size(), 2);
     f["bombCount"] = m.bombCount;
+    f["bombPre"] = std::string(kOfflineShellPath);
+    f["paradropPre"] = std::string(kOfflineCratePath);
     f["playerConvas"] = Ref("PlayerConvas");
     f["bombCanvas"] = Ref("BombCanvas");
     f["mapCamera"] = Ref("MapCamera");

@@ -11,6 +11,7 @@
 #include "tools/scenegen/weapons.h"
 #include "tools/scenegen/catalogue.h"
 #include "tools/scenegen/environment.h"
+#include "tools/scenegen/loot.h"
 #include "tools/scenegen/match.h"
 #include "tools/scenegen/items.h"
 #include "tools/scenegen/mounts.h"
@@ -64,7 +65,6 @@ Files GenerateContent(const Inputs& inputs) {
         files["templates/" + OfflinePlayerPath(i) + ".json"] = Format(PlayerTemplate(i, false));
     }
     files["templates/Plane.json"] = Format(PlaneTemplate(inputs.sourceClips.at("planeEngine")));
-    for (const auto& [path, figure] : MatchFigureTemplates()) files["templates/" + path + ".json"] = Format(figure);
     for (const auto& [path, tree] : TreeTemplates(inputs.world)) files["templates/" + path + ".json"] = Format(tree);
     files["animators/" + std::string(kPlayerAnimator) + ".json"] = Format(PlayerAnimatorGraph());
     for (const auto& [path, tree] : BotTemplates()) files["templates/" + path + ".json"] = Format(tree);
@@ -76,6 +76,8 @@ Files GenerateContent(const Inputs& inputs) {
         files["templates/" + path + ".json"] = Format(tree);
     files["animators/" + std::string(kMountAnimator) + ".json"] = Format(MountAnimatorGraph());
     for (const auto& [path, tree] : ItemTemplates()) files["templates/" + path + ".json"] = Format(tree);
+    for (const auto& [path, tree] : LootTemplates()) files["templates/" + path + ".json"] = Format(tree);
+    files["animators/" + std::string(kParatrooperAnimator) + ".json"] = Format(ParatrooperAnimatorGraph());
     return files;
 }
 

@@ -12,6 +12,7 @@
 #include "tools/scenegen/interface.h"
 #include "tools/scenegen/match.h"
 #include "tools/scenegen/items.h"
+#include "tools/scenegen/loot.h"
 #include "tools/scenegen/mounts.h"
 #include "tools/scenegen/offline_match.h"
 #include "tools/scenegen/online.h"
@@ -169,6 +170,8 @@ private:
         f["bombPos"] = Named("BombPos", "Pos", m_.bombPos.size(), 2);
         f["paradropPos"] = Named("ParadropPos", "Pos", m_.paradropPos.size(), 2);
         f["bombCount"] = m_.bombCount;
+        f["bombPre"] = std::string(kOnlineShellPath);
+        f["paradropPre"] = std::string(kOnlineCratePath);
         f["planeFlySpeed"] = m_.planeRoutes.flySpeed;
         f["playerConvas"] = Ref("PlayerConvas");
         f["bombCanvas"] = Ref("BombCanvas");
@@ -376,7 +379,8 @@ private:
         s.push_back(Circle());
         s.push_back(SafeArea());
         s.push_back(PointGroup("SafeZoneCandidates", "Pos", m_.circle.candidates, Vec3(0.0), kCircleCandidateDigits));
-        s.push_back(std::move(Node("ParadropCanvas").Hidden()));
+        s.push_back(SupplyMarker());
+        if (!online) s.push_back(std::move(Node("GameItemDataManager").With(Component("GameItemDataManager"))));
         s.push_back(LandTrigger(online));
         s.push_back(PointGroup("BombPos", "Pos", m_.bombPos));
         s.push_back(PointGroup("ParadropPos", "Pos", m_.paradropPos));

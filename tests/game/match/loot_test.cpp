@@ -5,6 +5,7 @@
 #include "engine/network/network.h"
 #include "game/items/items.h"
 #include "game/match/loot.h"
+#include "game/player/bomb_boom.h"
 #include "protocol/rooms/limits.h"
 #include "tests/game/player/player_fixture.h"
 
@@ -71,6 +72,38 @@ TEST(ItemSpawner, OfflineTheItemIsMadeLocallyAndOutsideTheMatchScenesNothingHapp
     AddSpawnPoint(elsewhere.world(), false);
     elsewhere.RunFrames(6 * 30, 1.0f / 30);
     EXPECT_FALSE(PointGone(elsewhere.world()));
+}
+
+// The shells' templates: what stands within their reach is hurt, and they go after 3 s.
+TEST(AirstrikeShell, TheMatchsShellHurtsThePlayerWithinItsReachAndGoes) {
+    for (const Mode mode : {Mode::Online, Mode::Offline}) {
+        SCOPED_TRACE(mode == Mode::Online ? "online" : "offline");
+        PlayerWorld pw(mode);
+        pw.Landed();
+        cf::World::Scope scope(pw.world());
+        auto hp = [&] { return mode == Mode::Online ? pw.online().Hp : pw.offline().Hp(); };
+        const float full = hp();
+        const glm::vec3 near = pw.position() + glm::vec3(12, 0, 0);
+        cf::GameObject* shell = nullptr;
+        if (mode == Mode::Online) {
+            auto& control = static_cast<OnlineControlSyem&>(pw.match());
+            control.bombPre = {"Effects/Bomb"};
+            control.CreateBomb(near);
+            shell = pw.world().FindFirst([](cf::GameObject& o) { return o.name() == "Bomb"; });
+        } else {
+            shell = &pw.world().Instantiate("Effects/BombOffline", near, glm::quat(1, 0, 0, 0));
+        }
+        ASSERT_TRUE(shell);
+        cf::Ref<cf::GameObject> alive(shell);
+        pw.Step(3);
+        if (mode == Mode::Online) {
+            EXPECT_LE(hp(), 0);
+        } else {
+            EXPECT_EQ(hp(), full - BombBoomOffline::kDamage);
+        }
+        pw.Step(static_cast<int>(3 / kStep));
+        EXPECT_FALSE(alive);
+    }
 }
 
 }  // namespace

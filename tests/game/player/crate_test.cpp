@@ -1,6 +1,8 @@
-// The crate of a dead player: made once by the master with the dead player's weapons, and
-// opened by a living player's touch only.
+// The crate of the dead: online made once by the master with the dead player's weapons and
+// opened by a living player's touch only; offline filled with templates by the bots.
 #include "engine/physics/collider.h"
+#include "engine/render/render_service.h"
+#include "engine/render/renderer.h"
 #include "game/items/items.h"
 #include "game/online/rpc_sender.h"
 #include "game/player/death_crate.h"
@@ -52,15 +54,15 @@ TEST(DeathCrate, TheMasterMakesOneCrateWithTheSlotsThatHoldWeaponsAndALivingTouc
     });
     ASSERT_TRUE(room.StepUntil([&] {
         auto on = Crates(room.b);
-        return on.size() == 1 && on[0]->names.size() == 2;
+        return on.size() == 1 && on[0]->SaveItem.size() == 2;
     }));
     room.Step(10);
     for (PlayerWorld* pw : {&room.a, &room.b}) {
         auto crates = Crates(*pw);
         ASSERT_EQ(crates.size(), 1u);
-        EXPECT_EQ(crates[0]->names, (std::vector<std::string>{"GameProps/Weapons/Weapon07", "GameProps/Weapons/Weapon20"}));
-        EXPECT_EQ(crates[0]->bulletCounts[0], 60);
-        EXPECT_EQ(crates[0]->realUseBullets[0], 25);
+        EXPECT_EQ(crates[0]->SaveItem, (std::vector<std::string>{"GameProps/Weapons/Weapon07", "GameProps/Weapons/Weapon20"}));
+        EXPECT_EQ(crates[0]->weaponBulletCount[0], 60);
+        EXPECT_EQ(crates[0]->realUseBullet[0], 25);
     }
     Box& crate = *Crates(room.a)[0];
     // The dead owner's body does not open it; a living player does, on the master.
@@ -79,6 +81,41 @@ TEST(DeathCrate, TheMasterMakesOneCrateWithTheSlotsThatHoldWeaponsAndALivingTouc
     const auto* gun = guns[0]->GetComponent<WeaponData>();
     EXPECT_TRUE(room.StepUntil([&] { return gun->bulletCount == 60 && gun->realUseBullet == 25; }));
     EXPECT_EQ(room.b.world().FindAllWithTag("MeleeWeapon").size(), 1u);
+}
+
+TEST(DeathCrate, OfflineTheCrateLetsItsTemplatesOutAtItsSpotsOnceAndHoldsNoMoreThanItsSpots) {
+    PlayerWorld pw(Mode::Offline);
+    cf::World& w = pw.world();
+    cf::World::Scope scope(w);
+    cf::GameObject& obj = w.Instantiate("GameProps/Props/DeathBoxOffline", glm::vec3(8, 30, 0), glm::quat(1, 0, 0, 0));
+    Box& crate = *obj.GetComponent<Box>();
+    ASSERT_EQ(crate.Pos.size(), 6u);
+    // The bots fill it by name.
+    for (int i = 0; i < 8; ++i) {
+        const cf::Value item{std::string(i % 2 ? "GameProps/Props/Armour" : "GameProps/Weapons/Weapon07")};
+        obj.SendMessage("SetAIDropItemToBox", std::span<const cf::Value>(&item, 1));
+    }
+    EXPECT_EQ(crate.SaveItem_Offline.size(), 6u) << "entries past the spots are dropped";
+    pw.Step();
+    // Its look takes the outline, keeping its texture.
+    auto* model = obj.FindDescendant("Model")->GetComponent<cf::MeshRenderer>();
+    EXPECT_EQ(model->material()->shader(), w.Service<cf::RenderService>().FindShader(kOutlineShader));
+    EXPECT_EQ(crate.s_BeattackShader, model->material()->shader());
+
+    auto& trigger = w.CreateObject("PlayerTrigger");
+    trigger.SetTag("PlayerTrigger");
+    auto& collider = trigger.AddComponent<cf::SphereCollider>();
+    const std::size_t guns = w.FindAllWithTag("Weapon").size(), vests = w.FindAllWithTag("Armour").size();
+    crate.OnTriggerEnter(collider);
+    crate.OnTriggerEnter(collider);
+    EXPECT_EQ(w.FindAllWithTag("Weapon").size(), guns + 3);
+    EXPECT_EQ(w.FindAllWithTag("Armour").size(), vests + 3);
+    bool atFirstSpot = false;
+    for (cf::GameObject* gun : w.FindAllWithTag("Weapon"))
+        atFirstSpot = atFirstSpot || glm::distance(gun->transform().position(), crate.Pos[0]->transform().position()) < 0.01f;
+    EXPECT_TRUE(atFirstSpot) << "entry 0 comes out at spot 0";
+    pw.Step();
+    EXPECT_EQ(w.Find("DeathBoxOffline"), nullptr);
 }
 
 }  // namespace
