@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/match/match_controller.h"
+#include "game/match/match_links.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/online/rpc_sender.h"
 
@@ -45,6 +46,17 @@ void GameControlReceiver::GoToMainScene() {
     if (gameControl && gameControl->isWait) gameControl->GoToMainScene();
 }
 
+void GameControlReceiver::TakeStartZone(OnlineControlSyem& control) {
+    // An index this scene has no centre for keeps the zone the controller had.
+    const auto& centres = control.duQuanPos;
+    if (duQuanIndex < 0 || static_cast<std::size_t>(duQuanIndex) >= centres.size()) {
+        world().Log("match").warn("start centre {} is not among the {} of this scene; the bot zone stays", duQuanIndex,
+                                  centres.size());
+        return;
+    }
+    if (const auto& centre = centres[static_cast<std::size_t>(duQuanIndex)]) ZoneOf(*centre, control.triggerID);
+}
+
 void GameControlReceiver::GetConnectPlayer() {
     connectPlayer = static_cast<std::int32_t>(Net(world()).client().Players().size());
 }
@@ -52,7 +64,10 @@ void GameControlReceiver::GetConnectPlayer() {
 void GameControlReceiver::OnSceneLoaded() {
     gameControl = world().FindComponentOfType<OnlineControlSyem>();
     const std::string& scene = world().activeScene();
-    if (scene == "MainScene" && Net(world()).IsMasterClient()) SendGoToMainScene();
+    if (scene == "MainScene") {
+        if (Net(world()).IsMasterClient()) SendGoToMainScene();
+        else if (gameControl) TakeStartZone(*gameControl);
+    }
     if (scene == "BeginScene" || scene == "LoadingScene") useNameList.clear();
 }
 

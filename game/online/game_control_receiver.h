@@ -59,6 +59,8 @@ public:
 
 private:
     NetworkView* View();
+    // On a client that is not the master: the bot zone of the master's start centre.
+    void TakeStartZone(OnlineControlSyem& control);
 
     cf::Ref<NetworkView> view_;
 };

@@ -115,5 +115,28 @@ TEST(MatchStateRelay, GoToMainSceneMovesOnlyAControllerStillWaiting) {
     }
 }
 
+// A match scene with two circle centres, each with its bot-zone marker.
+const char* const kMatchWithCentres = R"({"objects": [
+    {"name": "Centre0", "components": [{"type": "EnemyCreatTrigger", "triggerID": 7}]},
+    {"name": "Centre1", "components": [{"type": "EnemyCreatTrigger", "triggerID": 9}]},
+    {"name": "Match", "components": [{"type": "NetworkView", "viewId": 3},
+        {"type": "OnlineControlSyem", "duQuanPos": [{"ref": "Centre0"}, {"ref": "Centre1"}]}]}]})";
+
+TEST(MatchStateRelay, AnotherClientTakesTheBotZoneOfTheMastersStartCentreAndKeepsItsOwnForAnUnknownOne) {
+    const struct {
+        std::int32_t index;
+        float zone;
+    } cases[] = {{0, 7}, {1, 9}, {2, 3.40282347e38f}, {-1, 3.40282347e38f}};
+    for (const auto& c : cases) {
+        Client client("zone");
+        client.w->content().AddScene("MainScene", kMatchWithCentres);
+        client.relay().duQuanIndex = c.index;
+        client.Load("MainScene");
+        auto* control = client.w.world().FindComponentOfType<OnlineControlSyem>();
+        ASSERT_TRUE(control);
+        EXPECT_EQ(control->triggerID, c.zone) << c.index;
+    }
+}
+
 }  // namespace
 }  // namespace game
