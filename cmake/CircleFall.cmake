@@ -11,6 +11,15 @@ endif()
 # Every test program links the whole game with its debug information; compressed, a build of
 # both presets takes a third of the disk and stack traces still name files and lines.
 add_link_options(-Wl,--compress-debug-sections=zlib)
+# A sanitizer link of a test program takes a few gigabytes; as many links as cores run the
+# machine out of memory, so links share a pool sized by memory, one per 4 GB.
+cmake_host_system_information(RESULT cf_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR cf_links "${cf_memory_mb} / 4096")
+if(cf_links LESS 1)
+  set(cf_links 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS cf_link=${cf_links})
+set(CMAKE_JOB_POOL_LINK cf_link)
 if(CF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
