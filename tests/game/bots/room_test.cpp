@@ -39,8 +39,8 @@ public:
         });
         const std::int32_t id = mine->view->ViewId();
         AIMotor* copy = nullptr;
-        // The copy comes over the loopback sockets, which a loaded machine may hold back for
-        // many frames; the wait ends as soon as it is there.
+        // The copy and the calls after it come over the loopback sockets, which a loaded
+        // machine may hold back for many frames; each wait ends as soon as it is met.
         StepUntil([&] {
             NetworkView* v = Net(b.world()).FindView(id);
             copy = v ? v->GetComponent<AIMotor>() : nullptr;
@@ -58,12 +58,12 @@ TEST(OnlineBots, TheMastersBotThinksThereAndItsCopiesFollowItsCalls) {
     ASSERT_TRUE(mine && copy);
     EXPECT_TRUE(room.In(room.a, [&] { return mine->IsMine(); }));
     EXPECT_FALSE(room.In(room.b, [&] { return copy->IsMine(); }));
-    ASSERT_TRUE(room.StepUntil([&] { return copy->aIType == mine->aIType && copy->MaxHP == 100; }));
+    ASSERT_TRUE(room.StepUntil([&] { return copy->aIType == mine->aIType && copy->MaxHP == 100; }, kCopyFrames));
     room.In(room.a, [&] {
         mine->OnRandomWeapon();
         mine->EquipArmour();
     });
-    ASSERT_TRUE(room.StepUntil([&] { return copy->weapon && copy->weapon->weaponType == mine->weapon->weaponType; }));
+    ASSERT_TRUE(room.StepUntil([&] { return copy->weapon && copy->weapon->weaponType == mine->weapon->weaponType; }, kCopyFrames));
     EXPECT_EQ(copy->ownWeapon, mine->ownWeapon);
     EXPECT_EQ(copy->weaponModelIndex, mine->weaponModelIndex);
 }
@@ -75,7 +75,7 @@ TEST(OnlineBots, EveryBotOfTheMasterHasItsOwnNameOnEveryClient) {
     ASSERT_TRUE(firstCopy && secondCopy);
     EXPECT_FALSE(first->AIID.empty());
     EXPECT_NE(first->AIID, second->AIID);
-    ASSERT_TRUE(room.StepUntil([&] { return firstCopy->AIID == first->AIID && secondCopy->AIID == second->AIID; }));
+    ASSERT_TRUE(room.StepUntil([&] { return firstCopy->AIID == first->AIID && secondCopy->AIID == second->AIID; }, kCopyFrames));
     const auto& used = room.In(room.a, [&] { return GameControlReceiver::_instance()->useNameList; });
     EXPECT_EQ(std::count(used.begin(), used.end(), first->AIID), 1);
     EXPECT_EQ(std::count(used.begin(), used.end(), second->AIID), 1);
@@ -92,7 +92,7 @@ TEST(OnlineBots, ADeathCountsOnceOnTheMasterAndCreditsThePlayerWhoKilled) {
         mine->AIDeath();
     });
     EXPECT_EQ(mine->lastHitEnemy.get(), &room.alice->gameObject());
-    ASSERT_TRUE(room.StepUntil([&] { return !copy->gameObject().activeSelf() && room.alice->killCount == 1; }));
+    ASSERT_TRUE(room.StepUntil([&] { return !copy->gameObject().activeSelf() && room.alice->killCount == 1; }, kCopyFrames));
     room.Step(20);
     EXPECT_FLOAT_EQ(room.Alive(room.a), 9);
     EXPECT_FLOAT_EQ(room.Alive(room.b), 9);
@@ -132,7 +132,7 @@ TEST(OnlineBots, APoisonDeathAfterAPlayersHitCreditsNobody) {
         mine->OnHit(DamagePackage{mine->transform().position(), glm::vec3(0), glm::vec3(1, 0, 0), 98, "Alice", kTeamPlayer});
         mine->PoisonDamage();
     });
-    ASSERT_TRUE(room.StepUntil([&] { return !copy->gameObject().activeSelf(); }));
+    ASSERT_TRUE(room.StepUntil([&] { return !copy->gameObject().activeSelf(); }, kCopyFrames));
     room.Step(20);
     EXPECT_EQ(mine->deathReason, kDeathByPoison);
     EXPECT_FLOAT_EQ(room.Alive(room.a), 9);
