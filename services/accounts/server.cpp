@@ -232,7 +232,9 @@ std::uint16_t Server::Start() {
     }
     options.push_back({MHD_OPTION_END, 0, nullptr});
 
-    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+    // poll() rather than epoll: the library's epoll workers, reaching the connection cap
+    // together, can fail to take the listening socket out of their set and abort the process.
+    unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
     if (https()) flags |= MHD_USE_TLS;
     daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Callbacks::Access, this, MHD_OPTION_ARRAY, options.data(),
                                MHD_OPTION_END);
