@@ -44,6 +44,7 @@ constexpr float kTurnGain = 0.6f;      // axis per degree off
 constexpr float kTurnMost = 8;         // the fastest swipe, in axis units
 constexpr float kBodyHalfWidth = 0.3f; // a bot's half width, for the angle it fills
 constexpr float kReserveWanted = 90;   // rounds in reserve below which ammunition is worth a pick
+constexpr float kFleeBelow = 0.4f;     // share of full health under which it leaves a fight to heal
 constexpr float kTriggerRest = 0.15f;  // a tap-fired gun needs the trigger let go between shots
 constexpr glm::vec3 kUp{0, 1, 0};
 constexpr glm::vec3 kChest{0, 1.2f, 0};
@@ -322,7 +323,16 @@ void MatchAutopilot::OnGround(cf::World& world, cf::InputSink& sink, PlayerMoveC
     const bool outside = circleKnown_ && Flat(at, circleCentre_) > safe;
     const bool itemNear = item_ && (outside ? Flat(at, item_->transform().position()) < kDetour
                                             : !circleKnown_ || Flat(item_->transform().position(), circleCentre_) < safe);
-    if (enemy_ && HasAmmo(player) && !(outside && player.Hp() < player.maxHp * 0.3f)) {
+    // Badly hurt with medicine at hand, it runs out of the bots' sight to use it.
+    const bool hurt = player.maxHp > 0 && player.Hp() < player.maxHp * kFleeBelow && (player.medical > 0 || player.agentia > 0);
+    if (enemy_ && hurt) {
+        const glm::vec3 from = enemy_->transform().position();
+        glm::vec3 away = at + glm::normalize(glm::vec3(at.x - from.x, 0, at.z - from.z) + glm::vec3(1e-3f, 0, 0)) * 30.0f;
+        // Not out of the circle, though: then away from the bot and towards the centre.
+        if (outside) away = circleCentre_;
+        AimAt(world, sink, *camera, {away.x, at.y + 1.5f, away.z});
+        WalkTo(sink, *camera, at, away, true);
+    } else if (enemy_ && HasAmmo(player) && !(outside && player.Hp() < player.maxHp * 0.3f)) {
         const glm::vec3 chest = enemy_->transform().position() + kChest;
         const float range = std::max(glm::length(chest - camera->transform().position()), 1.0f);
         // Fires once the crosshair shows a bot, or when it is aimed well inside the body.
