@@ -1,8 +1,10 @@
 // The online match controller in test worlds: the poison waves, the plane and the jump
-// areas, pause, the result panel's claims, and, in a room of the in-process room service,
-// the waiting room's countdown and hand-over and the master-only decisions.
+// areas, the paratroopers' landing points, pause, the result panel's claims, and, in a room
+// of the in-process room service, the waiting room's countdown and hand-over and the
+// master-only decisions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -160,6 +162,20 @@ TEST(PlaneAndJump, AJumpAfterThePlaneHasGoneStartsWhereItsExitPointWasLast) {
     ASSERT_EQ(players.size(), 1u);
     EXPECT_NEAR(players[0]->transform().position().x, 400, 10);
     EXPECT_NEAR(players[0]->transform().position().y, 295, 10);
+}
+
+TEST(Paratroopers, TheDropsStopAtTheLastLandingPointAndTheIndexNeverPassesIt) {
+    OnlineMatch m;
+    auto& c = m.match();
+    for (int i = 0; i < 3; ++i) c.downMovePos.emplace_back(&m.w->CreateObject("Landing" + std::to_string(i)));
+    c.canLeave = true;  // over land for the whole run: batches of 7 keep coming
+    int highest = c.downPosIndex;
+    for (int i = 0; i < 30 * 20; ++i) {
+        m.w.RunFrames(1, kFrame);
+        highest = std::max(highest, c.downPosIndex);
+    }
+    EXPECT_EQ(highest, 2) << "every drop past the third has no point to take";
+    EXPECT_EQ(c.downPosIndex, 2);
 }
 
 // ---------------------------------------------------------------- pause and claims
