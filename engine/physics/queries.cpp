@@ -182,9 +182,11 @@ bool PhysicsWorld::Impl::OwnedBy(const Entry& e, const GameObject* owner) {
 }
 
 btTransform PhysicsWorld::Impl::PartPose(const Part& p) const {
-    if (p.entry) return p.entry->object->getWorldTransform();
+    // A body's part is where its body is: a collider placed before its body came keeps its
+    // old standalone object, out of the world and no longer moved.
     if (p.body && p.child >= 0 && p.body->compound)
         return p.body->rigid()->getWorldTransform() * p.body->compound->getChildTransform(p.child);
+    if (p.entry) return p.entry->object->getWorldTransform();
     btTransform t;
     if (!ColliderPose(*p.collider, t)) t.setIdentity();
     return t;
