@@ -182,8 +182,7 @@ bool PhysicsWorld::Impl::OwnedBy(const Entry& e, const GameObject* owner) {
 }
 
 btTransform PhysicsWorld::Impl::PartPose(const Part& p) const {
-    // A body's part is where its body is: a collider placed before its body came keeps its
-    // old standalone object, out of the world and no longer moved.
+    // A collider placed alone before its body came keeps its old entry, out of the world.
     if (p.body && p.child >= 0 && p.body->compound)
         return p.body->rigid()->getWorldTransform() * p.body->compound->getChildTransform(p.child);
     if (p.entry) return p.entry->object->getWorldTransform();

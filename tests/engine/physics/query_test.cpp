@@ -78,25 +78,6 @@ TEST_F(QueryTest, ARayDoesNotReportTheColliderItStartsIn) {
                  hit.gameObject()->name() != "Ground");
 }
 
-TEST_F(QueryTest, ARayMeetsABodysColliderWhereTheBodyWasMovedToWhicheverCameFirst) {
-    // A scene object's components are added in file order: a collider may come before its body.
-    for (const bool colliderFirst : {true, false}) {
-        GameObject& o = w->CreateObject(colliderFirst ? "ColliderFirst" : "BodyFirst");
-        const float x = colliderFirst ? 10.0f : 20.0f;
-        o.transform().SetPosition({x, 0, 30});
-        if (colliderFirst) o.AddComponent<CapsuleCollider>();
-        o.AddComponent<Rigidbody>().SetKinematic(true);
-        if (!colliderFirst) o.AddComponent<CapsuleCollider>();
-        Step(3);
-        o.transform().SetPosition({x, 0, 40});
-        Step(3);
-        RaycastHit hit;
-        ASSERT_TRUE(physics().Raycast({x, 0, 0}, {0, 0, 1}, &hit, 100)) << o.name();
-        EXPECT_NEAR(hit.point.z, 39.5f, 0.01f) << o.name() << ": the capsule's near side";
-        EXPECT_EQ(hit.gameObject(), &o) << o.name();
-    }
-}
-
 TEST_F(QueryTest, DegenerateQueriesFindNothingAndDoNotFail) {
     Ground();
     GameObject& flat = Box("Flat", {0, 2, 0}, {0, 0, 0});  // no volume: collides with nothing

@@ -241,24 +241,32 @@ const std::string kRelayScene = R"({"objects": [{"name": "Relay", "keep": true, 
                                 R"(, "observePosition": false, "observeRotation": false},
     {"type": "GameControlReceiver"}]}]})";
 
-std::string WaitingRoom() {
+// Waiting points 10 m apart along x, the first at the origin.
+std::string WaitingRoom(int points = 1) {
+    std::string objects, refs;
+    for (int i = 0; i < points; ++i) {
+        const std::string name = i == 0 ? "Pos" : "Pos" + std::to_string(i);
+        objects += R"({"name": ")" + name + R"(", "position": [)" + std::to_string(10 * i) + R"(, 31, 0]},)";
+        refs += std::string(i ? ", " : "") + R"({"ref": ")" + name + R"("})";
+    }
     return R"({"objects": [
         {"name": "Ground", "layer": 15, "position": [0, 29.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
         {"name": "Hud", "components": [{"type": "MatchHudPanel", "waitTimeCount": {"ref": "Hud/Count"}}],
          "children": [{"name": "Count", "components": [{"type": "Text"}]}]},
-        {"name": "Pos", "position": [0, 31, 0]},
+        )" + objects + R"(
         {"name": "L0", "position": [-400, 300, 0]}, {"name": "R0", "position": [400, 300, 0]},
         {"name": "Match", "components": [{"type": "NetworkView", "viewId": )" +
            std::to_string(rpc::kWaitingControllerViewId) + R"(}, {"type": "OnlineControlSyem",
-            "playerPrefabs": ["PlayerPrefab/Role00"], "waitEnemyCreatPos": [{"ref": "Pos"}],
+            "playerPrefabs": ["PlayerPrefab/Role00"], "waitEnemyCreatPos": [)" + refs + R"(],
             "leftWayPoints": [{"ref": "L0"}], "rightWayPoints": [{"ref": "R0"}]}]}]})";
 }
 
 struct Client {
-    explicit Client(std::uint64_t seed, const std::string& matchScene = OnlineMatchScene()) : w(seed) {
+    explicit Client(std::uint64_t seed, int waitingPoints = 1, const std::string& matchScene = OnlineMatchScene())
+        : w(seed) {
         AddPlayerContent(w.world());
         AddMatchContent(w.world());
-        w->content().AddScene("WaitScene", WaitingRoom());
+        w->content().AddScene("WaitScene", WaitingRoom(waitingPoints));
         w->content().AddScene("MainScene", matchScene);
         cf::World::Scope scope(w.world());
         w.Load(kRelayScene);
@@ -303,6 +311,27 @@ TEST(WaitingRoom, TheMastersCountdownClosesTheRoomRoutesThePlaneAndLeadsEveryone
         EXPECT_FALSE(c->match().isWait);
         EXPECT_TRUE(c->match().plane);
     }
+}
+
+// Two programs started with one seed make the same draw of a waiting point; in a room the
+// second player stands one point further on.
+TEST(WaitingRoom, TwoClientsOfOneSeedStandOnDifferentPoints) {
+    Client a(1, 2), b(1, 2);
+    cf::test::LoopbackRoom room(BuildCallPolicy());
+    room.Add(a.w.world());
+    room.Add(b.w.world());
+    room.Connect(a.w.world(), "A");
+    room.Create(a.w.world(), "GameRoomPOINTS0001");
+    room.Connect(b.w.world(), "B");
+    room.Join(b.w.world(), "GameRoomPOINTS0001");
+    for (Client* c : {&a, &b}) {
+        cf::World::Scope scope(c->w.world());
+        c->w->LoadSceneNow("WaitScene");
+    }
+    ASSERT_TRUE(room.StepUntil([&] { return a.match().playingCharacter && b.match().playingCharacter; }));
+    const float ax = a.match().playingCharacter->transform().position().x;
+    const float bx = b.match().playingCharacter->transform().position().x;
+    EXPECT_NEAR(std::abs(ax - bx), 10, 0.5f) << "A at x " << ax << ", B at x " << bx;
 }
 
 TEST(WaitingRoom, WhenTheMasterLeavesMidFlightTheNextClientFliesThePlaneOn) {
@@ -371,7 +400,7 @@ TEST(PoisonWaves, EveryClientFollowsTheMastersSafeZonesAndEndsWithItsCircle) {
     cf::test::LoopbackRoom room(BuildCallPolicy());
     const std::string island = IslandMatchScene();
     for (std::uint64_t seed : {1, 2, 3}) {
-        clients.push_back(std::make_unique<Client>(seed, island));
+        clients.push_back(std::make_unique<Client>(seed, 1, island));
         Client& c = *clients.back();
         room.Add(c.w.world());
         room.Connect(c.w.world(), "P" + std::to_string(seed));
