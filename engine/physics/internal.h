@@ -128,6 +128,10 @@ std::vector<btVector4> HullPlanes(const std::vector<glm::vec3>& vertices, const 
                                   const glm::vec3& scale);
 // Whether a trigger volume's convex shape holds the whole box (world axes) strictly inside.
 bool VolumeHoldsBox(const Part& volume, const btTransform& pose, const btVector3& min, const btVector3& max);
+// Whether a sphere surely touches a terrain's surface: the surface point straight above or
+// below its centre lies well inside it. False decides nothing (a slope beside it may still
+// reach into it), and the narrow phase is asked.
+bool SphereSurelyTouchesTerrain(const Part& terrain, const glm::vec3& centre, float radius);
 // Whether a shape is one whose ray test is done here, exactly, rather than by Bullet's
 // iterative convex cast (which strays by decimetres on boxes hundreds of metres long).
 bool HasExactRay(const Part& part);
