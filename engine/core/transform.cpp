@@ -92,8 +92,11 @@ void Transform::SetRotation(const glm::quat& r) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& pos, const glm::quat& r) {
-    SetPosition(pos);
-    SetRotation(r);
+    // One write: what is below it and what watches it hear of one change, not two.
+    auto* p = parent();
+    localPosition_ = p ? glm::vec3(p->worldToLocal() * glm::vec4(pos, 1.0f)) : pos;
+    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * r : r);
+    Touch();
 }
 
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
