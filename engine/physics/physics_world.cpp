@@ -237,8 +237,9 @@ void PhysicsWorld::Impl::ReportNan(bool& reported, const GameObject& obj, std::s
 Part* PhysicsWorld::Impl::FindPart(const Collider& c) const { return c.part_; }
 
 Rigidbody* PhysicsWorld::Impl::OwningBody(const Collider& c) const {
+    const ComponentType& type = TypeOf<Rigidbody>();
     for (GameObject* o = &c.gameObject(); o; o = o->parent())
-        if (auto* rb = o->GetComponent<Rigidbody>()) return rb->body_ ? rb : nullptr;
+        if (auto* rb = static_cast<Rigidbody*>(o->GetComponentOfType(type))) return rb->body_ ? rb : nullptr;
     return nullptr;
 }
 
