@@ -225,6 +225,11 @@ struct PhysicsWorld::Impl {
     // Drops an entry's pairs and finds them again with the current filter (after a shape,
     // layer, trigger or motion change).
     void Refresh(physics_detail::Entry& e);
+    // After a new shape alone (a rescale): what may pair with it is unchanged, so its pairs
+    // stay and only their narrow phases, made for the old shape, start afresh. A volume
+    // over the whole island that shrinks every step would otherwise be paired again with
+    // everything it covers each time.
+    void Reshaped(physics_detail::Entry& e);
 
     physics_detail::Part* FindPart(const Collider& c) const;
     Rigidbody* OwningBody(const Collider& c) const;

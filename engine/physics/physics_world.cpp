@@ -227,6 +227,14 @@ void PhysicsWorld::Impl::Refresh(Entry& e) {
     Wake(e);
 }
 
+void PhysicsWorld::Impl::Reshaped(Entry& e) {
+    btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+    if (!e.inWorld || !proxy) return;
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+    world->updateSingleAabb(e.object.get());
+    Wake(e);
+}
+
 void PhysicsWorld::Impl::ReportNan(bool& reported, const GameObject& obj, std::string_view what) {
     if (reported) return;
     reported = true;
