@@ -152,6 +152,11 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // The tree of what rests re-sorts one leaf per step, not a hundredth of its leaves
+    // (Bullet's default): on an island of thousands of resting colliders that re-sorting
+    // cost more than the rest of the step. Queries and steps find the same pairs and hits;
+    // only the tree's shape differs.
+    broadphase->m_fupdates = 0;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<DynamicsWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<PairFilter>(*this);
