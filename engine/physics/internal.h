@@ -230,6 +230,13 @@ struct PhysicsWorld::Impl {
     // over the whole island that shrinks every step would otherwise be paired again with
     // everything it covers each time.
     void Reshaped(physics_detail::Entry& e);
+    // Gives the broadphase an entry's bounds after a move or a new shape. A box that lies
+    // inside the one it has and is not much smaller is kept: a volume that shrinks a little
+    // at each of the game's frames, but not in every physics step, would otherwise drop out
+    // of the broadphase's set of what moves and come back, paired again with everything it
+    // covers. A kept box is larger than the shape, which the narrow phase and every query
+    // test exactly.
+    void UpdateBounds(physics_detail::Entry& e);
 
     physics_detail::Part* FindPart(const Collider& c) const;
     Rigidbody* OwningBody(const Collider& c) const;

@@ -74,7 +74,7 @@ void PhysicsWorld::Impl::SyncPart(Part& p) {
             ReportNan(p.nanReported, c.gameObject(), "the position");
         } else {
             e.object->setWorldTransform(pose);
-            world->updateSingleAabb(e.object.get());
+            UpdateBounds(e);
             Wake(e);
         }
         if (e.motion == Motion::Resting) {

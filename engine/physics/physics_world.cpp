@@ -24,6 +24,9 @@ namespace {
 // apart as a resting contact); trigger volumes need a real overlap.
 constexpr float kContactSlop = 0.01f;
 constexpr float kTriggerSlop = 0.0f;
+// How much smaller than the broadphase's box an entry's bounds may get before the box is
+// made afresh (see UpdateBounds).
+constexpr float kKeptBoundsShrink = 0.9f;
 
 bool Deliverable(const GameObject& o) { return o.activeInHierarchy() && !o.pendingDestroy(); }
 
@@ -236,8 +239,27 @@ void PhysicsWorld::Impl::Reshaped(Entry& e) {
     btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
     if (!e.inWorld || !proxy) return;
     broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
-    world->updateSingleAabb(e.object.get());
+    UpdateBounds(e);
     Wake(e);
+}
+
+void PhysicsWorld::Impl::UpdateBounds(Entry& e) {
+    const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+    if (proxy && !alwaysAwake) {
+        btVector3 lo, hi;
+        e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), lo, hi);
+        // As the world pads it for contacts.
+        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        lo -= pad;
+        hi += pad;
+        const btVector3 had = proxy->m_aabbMax - proxy->m_aabbMin;
+        const btVector3 now = hi - lo;
+        bool keep = true;
+        for (int a = 0; a < 3 && keep; ++a)
+            keep = lo[a] >= proxy->m_aabbMin[a] && hi[a] <= proxy->m_aabbMax[a] && now[a] >= had[a] * kKeptBoundsShrink;
+        if (keep) return;
+    }
+    world->updateSingleAabb(e.object.get());
 }
 
 void PhysicsWorld::Impl::ReportNan(bool& reported, const GameObject& obj, std::string_view what) {
