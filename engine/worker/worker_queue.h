@@ -3,11 +3,16 @@
 // and keeps each finished job until its owner takes it on the owner's own thread (the
 // frame loop's). The thread starts with the first job. Stopping abandons the jobs not yet
 // started; the one running is waited for, and an owner whose job can be cut short passes
-// the cut, which is repeated until the worker has gone.
+// the cut, which is repeated until the worker has gone. The worker blocks SIGPIPE: the
+// network clients' jobs write to sockets a server may close at any time, and that write
+// must fail with EPIPE in the job rather than end the process.
 //
 //     WorkerQueue<Download> queue([](Download& d) { d.bytes = Fetch(d.url); });
 //     queue.Post(Download{url});
 //     for (Download& d : queue.TakeFinished()) Show(d);   // on the main thread
+
+#include <csignal>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -90,6 +95,10 @@ public:
 
 private:
     void Work() {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         for (;;) {
             Job job;
             {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <chrono>
@@ -80,6 +83,21 @@ TEST(WorkerQueue, StoppingAbandonsWaitingJobsAndCutsTheRunningOneUntilTheWorkerH
     q.Post(Job{3, {}});  // refused once stopped
     EXPECT_EQ(Ids(q.TakeFinished()), std::vector<int>{1});
     EXPECT_EQ(q.pending(), 1u);  // job 2, never run
+}
+
+TEST(WorkerQueue, AJobWritingToAClosedPeerGetsAnErrorAndTheProcessLivesOn) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    std::atomic<int> error{0};
+    WorkerQueue<Job> q([&](Job&) {
+        const char byte = 1;
+        if (::write(ends[1], &byte, 1) < 0) error = errno;
+    });
+    q.Post(Job{1, {}});
+    EXPECT_EQ(Ids(TakeAll(q, 1)), std::vector<int>{1});
+    EXPECT_EQ(error, EPIPE);
+    ::close(ends[1]);
 }
 
 }  // namespace
