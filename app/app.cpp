@@ -30,6 +30,7 @@
 #include "engine/network/network.h"
 #include "engine/process/child_process.h"
 #include "engine/process/process_log.h"
+#include "game/menus/lobby_panel.h"
 #include "game/online/rpc_catalogue.h"
 #include "game/player/player_settings.h"
 #include "game/types/game_types.h"
@@ -463,6 +464,9 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
                 ReachThroughLoadingScreen(world, o.frameTime, log);
             else
                 world.LoadSceneNow(start);
+            // The menus that give a nameless player a name are skipped; the player reads it
+            // when it first runs.
+            game::StoreRandomNameWhenEmpty(world);
         }
         world.Service<Network>().SetIncomingPaused(false);
     } catch (const std::exception& e) {

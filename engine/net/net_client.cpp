@@ -126,6 +126,7 @@ bool NetClient::Connect(const NetSettings& settings) {
 void NetClient::Disconnect() {
     if (!transport_ || !transport_->peer || state_ == NetState::Disconnecting || state_ == NetState::Disconnected) return;
     closing_ = true;
+    if (log_) log_->info("leaving the room service{}", InRoom() ? " and the room" : "");
     ResetRoom();
     state_ = NetState::Disconnecting;
     enet_peer_disconnect(transport_->peer, 0);
@@ -379,7 +380,11 @@ std::optional<NetCreation> NetClient::CreateObject(const std::string& template_p
 bool NetClient::DestroyObject(int32_t view_id) {
     if (!InRoom()) return true;
     const NetView* v = FindView(view_id);
-    if (!v) return false;
+    if (!v) {
+        // An object of the scene content is the master's to remove for the room.
+        if (!rooms::IsSceneViewId(view_id) || !IsMasterClient()) return false;
+        return SendMessage(wire::DestroyObject{.view_id = view_id}, true);
+    }
     int32_t root = v->root;
     if (ControllerOf(root) != local_actor_ && !IsMasterClient()) return false;
     if (!SendMessage(wire::DestroyObject{.view_id = root}, true)) return false;
@@ -615,8 +620,8 @@ void NetClient::DispatchMessage(wire::ToClient& message) {
             } else if constexpr (std::is_same_v<M, wire::ObjectDestroyed>) {
                 if (!InRoom()) return;
                 const NetView* v = FindView(m.view_id);
-                if (!v) return;
-                ForgetObject(v->root);
+                if (v) ForgetObject(v->root);
+                else if (!rooms::IsSceneViewId(m.view_id)) return;
                 Raise(callbacks.object_destroyed, m.view_id, m.sender);
             } else if constexpr (std::is_same_v<M, wire::CallRelayed>) {
                 if (!InRoom()) return;

@@ -180,7 +180,11 @@ Network::Network(World& world) : world_(world) {
     };
     cb.object_created = [this](const NetCreation& c) { OnCreated(c); };
     cb.object_destroyed = [this](std::int32_t view, std::int32_t) {
-        if (NetworkView* v = FindView(view)) world_.Destroy(v->gameObject().root() ? *v->gameObject().root() : v->gameObject());
+        // A created object goes whole; an object of the scene content is the view's own
+        // object, which may lie under a parent of the scene.
+        NetworkView* v = FindView(view);
+        if (v && rooms::IsSceneViewId(view)) world_.Destroy(v->gameObject());
+        else if (v) world_.Destroy(v->gameObject().root() ? *v->gameObject().root() : v->gameObject());
     };
     cb.call = [this](const NetCall& call, const rooms::Overload* row) { OnCall(call, row); };
     cb.state = [this](const NetStateEntry& e) { OnState(e); };

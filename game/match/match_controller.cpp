@@ -85,6 +85,14 @@ void MatchController::FirstRun(std::string_view matchScene,
     characterIndex = keys::ChosenCharacter(world().settings());
     if (isWait && !waitEnemyCreatPos.empty()) {
         const auto* at = world().random().Pick(waitEnemyCreatPos);
+        // Programs started with one seed make the same draw: in a room each player stands its
+        // actor number of places further on, so that players never share a point while the
+        // scene has enough of them.
+        if (const auto& net = Net(world()); at && net.InRoom()) {
+            const auto n = waitEnemyCreatPos.size();
+            const auto drawn = static_cast<std::size_t>(at - waitEnemyCreatPos.data());
+            at = &waitEnemyCreatPos[(drawn + static_cast<std::size_t>(net.client().LocalActor() - 1) % n) % n];
+        }
         if (at && *at) createPlayer((*at)->transform().position());
     }
     if (!isWait) {

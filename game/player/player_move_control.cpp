@@ -26,7 +26,12 @@ bool PlayerMoveControl::IsMine() const {
 
 MatchController* PlayerMoveControl::Match() const { return OnlineControlSyem::Instance(); }
 
-void PlayerMoveControl::OnCreate() { OnCreateCommon(); }
+void PlayerMoveControl::OnCreate() {
+    OnCreateCommon();
+    // Health starts at the template's maximum until the owner's SetRoleMaxHp, which reaches
+    // only the clients already in the room: a copy made for a later joiner reads a living player.
+    Hp = maxHp;
+}
 
 void PlayerMoveControl::OnStart() {
     FirstRunCommon();

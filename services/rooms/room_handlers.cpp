@@ -250,6 +250,7 @@ std::optional<Server::Impl::ViewFacts> Server::Impl::FindView(const Room& room, 
 void Server::Impl::On(Client& c, const wire::DestroyObject& m) {
     Room* room = c.room;
     if (!room) return LogDrop(c, "DestroyObject", "not in a room", "");
+    if (IsSceneViewId(m.view_id)) return DestroySceneObject(c, *room, m.view_id);
     auto v = room->views.find(m.view_id);
     if (v == room->views.end()) return LogDrop(c, "DestroyObject", "unknown view", std::to_string(m.view_id));
     int32_t root = v->second.root;
@@ -276,6 +277,29 @@ void Server::Impl::On(Client& c, const wire::DestroyObject& m) {
     SendToRoom(*room, wire::ObjectDestroyed{.view_id = root, .sender = c.actor}, &c);
 }
 
+// A scene object comes with every client's scene and is the master's to remove. Its removal
+// is kept in the room's history in place of its buffered calls, so that a client joining
+// later removes it from its own copy of the scene as well.
+void Server::Impl::DestroySceneObject(Client& c, Room& room, int32_t view_id) {
+    if (!config.policy.SceneViewCarrier(view_id)) return LogDrop(c, "DestroyObject", "unknown view", std::to_string(view_id));
+    if (c.actor != room.master) return LogDrop(c, "DestroyObject", "sender not allowed", std::to_string(view_id));
+    const auto same = [&](const HistoryEntry& h) { return h.view == view_id; };
+    if (std::any_of(room.history.begin(), room.history.end(), [&](const HistoryEntry& h) { return h.removal && same(h); }))
+        return;  // already gone
+    room.EraseHistory(same);
+    const wire::ObjectDestroyed destroyed{.view_id = view_id, .sender = c.actor};
+    SharedPacket kept = Packet(destroyed, true);
+    if (kept && room.history.size() < config.max_history_per_room &&
+        room.history_bytes + kept.size() <= config.max_history_bytes_per_room) {
+        room.history_bytes += kept.size();
+        room.history.push_back(HistoryEntry{.removal = true, .view = view_id, .packet = std::move(kept)});
+    } else {
+        LogDrop(c, "DestroyObject", "room history full", "relayed but not kept");
+    }
+    ++stats.destructions;
+    SendToRoom(room, destroyed, &c);
+}
+
 void Server::Impl::On(Client& c, const wire::ClearBufferedCalls& m) {
     Room* room = c.room;
     if (!room) return LogDrop(c, "ClearBufferedCalls", "not in a room", "");
@@ -284,7 +308,7 @@ void Server::Impl::On(Client& c, const wire::ClearBufferedCalls& m) {
     if (c.actor != room->ControllerOf(facts->owner) && c.actor != room->master) {
         return LogDrop(c, "ClearBufferedCalls", "sender not allowed", std::to_string(m.view_id));
     }
-    room->EraseHistory([&](const HistoryEntry& h) { return !h.creation && h.view == m.view_id; });
+    room->EraseHistory([&](const HistoryEntry& h) { return !h.creation && !h.removal && h.view == m.view_id; });
 }
 
 // ---- calls and state ------------------------------------------------------------------------------

@@ -73,6 +73,7 @@ struct ViewRecord {
 // One kept message of the room's history, already packed as a late joiner receives it.
 struct HistoryEntry {
     bool creation = false;
+    bool removal = false;  // a scene object the master destroyed: it stays gone for late joiners
     int32_t view = 0;  // the view a call travels on, or the root of a created object
     SharedPacket packet;
 };
@@ -208,6 +209,7 @@ struct Server::Impl {
     void On(Client& c, const wire::SetRoomFlags& m);
     void On(Client& c, const wire::CreateObject& m);
     void On(Client& c, const wire::DestroyObject& m);
+    void DestroySceneObject(Client& c, Room& room, int32_t view_id);
     void On(Client& c, const wire::ClearBufferedCalls& m);
     void On(Client& c, const wire::Call& m);
     void On(Client& c, const wire::State& m);

@@ -83,6 +83,41 @@ TEST(DeathCrate, TheMasterMakesOneCrateWithTheSlotsThatHoldWeaponsAndALivingTouc
     EXPECT_EQ(room.b.world().FindAllWithTag("MeleeWeapon").size(), 1u);
 }
 
+// A dead master's client leaves the room 2 s after the death when nobody is left to watch,
+// so it never sees its crate opened; the crate stays in the room, and the player who becomes
+// the master opens it for the room.
+TEST(DeathCrate, TheCrateOfAMasterWhoLeftIsOpenedByTheNextMaster) {
+    Room room;
+    room.Join(room.b);
+    auto& alice = static_cast<PlayerMoveControl&>(room.a.Landed());
+    auto& bob = static_cast<PlayerMoveControl&>(room.b.Landed());
+    CopyOn(room, room.b, alice);
+    for (PlayerWorld* pw : {&room.a, &room.b}) {
+        auto& drops = pw->match().dropItem;
+        drops.assign(29, {});
+        drops[7] = {"GameProps/Weapons/Weapon07"};
+        drops[28] = {"GameProps/Props/DeathBox"};
+    }
+    room.In(room.a, [&] {
+        RPCSender::CallRPC<&PlayerMoveControl::PlayerDropItem>(alice.View(), alice, RpcTargets::MasterClient,
+                                                               std::vector<std::int32_t>{7, 0, 0}, glm::vec3(0));
+    });
+    ASSERT_TRUE(room.StepUntil([&] {
+        auto on = Crates(room.b);
+        return on.size() == 1 && on[0]->SaveItem.size() == 1;
+    }));
+    room.a.net().client().Disconnect();
+    ASSERT_TRUE(room.StepUntil([&] { return room.b.net().IsMasterClient(); }));
+    room.In(room.b, [&] {
+        auto& mine = room.b.world().CreateObject("PlayerTrigger", &bob.gameObject());
+        mine.SetTag("PlayerTrigger");
+        Crates(room.b)[0]->OnTriggerEnter(mine.AddComponent<cf::SphereCollider>());
+    });
+    room.Step(5);
+    EXPECT_TRUE(Crates(room.b).empty());
+    EXPECT_EQ(room.b.world().FindAllWithTag("Weapon").size(), 1u);
+}
+
 TEST(DeathCrate, OfflineTheCrateLetsItsTemplatesOutAtItsSpotsOnceAndHoldsNoMoreThanItsSpots) {
     PlayerWorld pw(Mode::Offline);
     cf::World& w = pw.world();

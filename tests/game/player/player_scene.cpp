@@ -36,7 +36,7 @@ std::string PlayerTemplate(const std::string& name, const char* type, bool netwo
     std::string views = networked ? R"(, {"type": "NetworkView"})" : "";
     return R"({"name": ")" + name + R"(", "tag": "Player",
         "components": [
-            {"type": ")" + type + R"(", "moveSpeed": 5, "jumpSpeed": 0.1, "fallSpeed": 20, "y": 45,
+            {"type": ")" + type + R"(", "moveSpeed": 5, "maxHp": 100, "jumpSpeed": 0.1, "fallSpeed": 20, "y": 45,
              "StandPos": {"ref": "StandPos"}, "CrouchPos": {"ref": "CrouchPos"},
              "CrawlPos": {"ref": "CrawlPos"}, "ParachutePos": {"ref": "ParachutePos"},
              "weapons": [)" + Models("Body/Hand/", true) + R"(],

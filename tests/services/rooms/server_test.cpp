@@ -184,6 +184,29 @@ TEST(RoomServer, LateJoinerGetsCreationsThenTheirBufferedCallsInSendOrder) {
     EXPECT_EQ(bob.client.FindView(item), nullptr);
 }
 
+// Objects of the scene content come with every client's scene; one the master removes stays
+// removed for clients that join afterwards, and its buffered calls go with it.
+TEST(RoomServer, ASceneObjectTheMasterDestroysIsDestroyedForLateJoinersToo) {
+    RoomsFixture f;
+    Probe& ann = f.AddClient("Ann");
+    Probe& bob = f.AddClient("Bob");
+    Probe& cy = f.AddClient("Cy");
+    f.MakeRoom("R", ann, {&bob});
+    ann.client.SendCall(kController, "SetAliveCount", TargetGroup::AllBuffered, {99.f});
+    EXPECT_FALSE(bob.client.DestroyObject(kController)) << "a scene object is the master's";
+    ann.client.DestroyObject(7);  // no scene object of the table: the room refuses it
+    ASSERT_TRUE(ann.client.DestroyObject(kController));
+    ASSERT_TRUE(f.StepUntil([&] { return bob.Saw("destroyed 1 by 1"); }));
+    EXPECT_FALSE(bob.Saw("destroyed 7 by 1"));
+    ASSERT_TRUE(ann.client.DestroyObject(kController));  // a second removal changes nothing
+    f.StepFor(20);
+
+    f.Join(cy, "R");
+    ASSERT_TRUE(f.StepUntil([&] { return cy.Saw("destroyed 1 by 1"); }));
+    f.StepFor(20);
+    EXPECT_EQ(After(cy, "joined_room", {"created", "call", "destroyed"}), (std::vector<std::string>{"destroyed 1 by 1"}));
+}
+
 TEST(RoomServer, ClearedBufferedCallsAreNotReplayed) {
     RoomsFixture f;
     Probe& ann = f.AddClient("Ann");
