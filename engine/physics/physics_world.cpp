@@ -335,6 +335,9 @@ void PhysicsWorld::Place(Collider& c) {
     if (!p.valid && !awaitingHeights)
         world_.Log("physics").warn("{}: the {} collides with nothing: {}", c.gameObject().path(), c.type().name, why);
     c.part_ = &p;
+    // Placed again after being switched off, a character may be left anywhere, inside the
+    // ground too: its first move looks for overlaps.
+    if (c.shape() == ColliderShape::Character) static_cast<CharacterController&>(c).sinceRecover_ = 255;
     impl_->parts.push_back(std::move(owned));
     impl_->Watch(p);
     impl_->Attach(p);

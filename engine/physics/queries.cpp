@@ -182,9 +182,10 @@ bool PhysicsWorld::Impl::OwnedBy(const Entry& e, const GameObject* owner) {
 }
 
 btTransform PhysicsWorld::Impl::PartPose(const Part& p) const {
-    if (p.entry) return p.entry->object->getWorldTransform();
+    // A collider placed alone before its body came keeps its old entry, out of the world.
     if (p.body && p.child >= 0 && p.body->compound)
         return p.body->rigid()->getWorldTransform() * p.body->compound->getChildTransform(p.child);
+    if (p.entry) return p.entry->object->getWorldTransform();
     btTransform t;
     if (!ColliderPose(*p.collider, t)) t.setIdentity();
     return t;

@@ -30,6 +30,7 @@ constexpr float kFarSight = 300;       // items seen from afar (a house with thi
 constexpr float kSkySight = 800;       // and from the sky, where it steers its fall to them
 constexpr float kFarLookEvery = 2;
 constexpr float kRimMargin = 8;
+constexpr float kRimLead = 15;         // seconds of the circle's shrinking it keeps ahead of
 constexpr float kEnemySight = 70;
 constexpr float kCloseEnough = 25;     // no nearer to a bot it shoots at
 constexpr float kWanderShare = 0.5f;   // wander points lie this far out at most
@@ -39,8 +40,12 @@ constexpr float kStuckDistance = 1;
 constexpr float kResultWait = 3;       // seconds the result stays up before the claim
 constexpr float kJumpDelayMax = 12;    // seconds after the jump button shows at most
 constexpr float kTapEvery = 0.4f;
-constexpr float kTurnGain = 0.2f;      // axis per degree off
-constexpr float kAimedYaw = 3, kAimedPitch = 4;
+constexpr float kTurnGain = 0.6f;      // axis per degree off
+constexpr float kTurnMost = 8;         // the fastest swipe, in axis units
+constexpr float kBodyHalfWidth = 0.3f; // a bot's half width, for the angle it fills
+constexpr float kReserveWanted = 90;   // rounds in reserve below which ammunition is worth a pick
+constexpr float kFleeBelow = 0.4f;     // share of full health under which it leaves a fight to heal
+constexpr float kTriggerRest = 0.15f;  // a tap-fired gun needs the trigger let go between shots
 constexpr glm::vec3 kUp{0, 1, 0};
 constexpr glm::vec3 kChest{0, 1.2f, 0};
 
@@ -85,7 +90,12 @@ bool Wanted(const cf::GameObject& item, const PlayerMoveControlOffline& p) {
         return p.weaponIDs[0] == 0 || p.weaponIDs[1] == 0 || d->weaponID == p.weaponIDs[0] ||
                d->weaponID == p.weaponIDs[1];
     }
-    if (tag == "BulletBox") return ArmedSlot(p) >= 0 || (!p.weaponIDs.empty() && p.weaponIDs[0] != 0);
+    if (tag == "BulletBox") {
+        const int slot = ArmedSlot(p);
+        if (slot < 0) return !p.weaponIDs.empty() && p.weaponIDs[0] != 0;
+        const auto i = static_cast<std::size_t>(slot);
+        return i >= p.weaponBulletCount.size() || p.weaponBulletCount[i] < kReserveWanted;
+    }
     if (tag == "Medical") return p.medical < 3;
     if (tag == "Agentia") return p.agentia < 3;
     if (tag == "Armour") return p.arHp <= 0;
@@ -211,23 +221,30 @@ void MatchAutopilot::LookAround(cf::World& world, PlayerMoveControlOffline& play
     const glm::vec3 at = player.transform().position();
     const glm::vec3 eye = at + kUp * 1.5f;
 
-    // The nearest bot in sight: nothing solid on the line to its chest.
-    enemy_ = nullptr;
-    float best = kEnemySight;
-    for (cf::Collider* c : physics.OverlapSphere(at, kEnemySight, cf::kAllLayers, cf::QueryTriggers::Ignore)) {
-        cf::GameObject& o = c->gameObject();
-        if (!o.CompareTag("Enemy") || !o.activeInHierarchy()) continue;
+    // A bot in sight: nothing solid on the line to its chest.
+    auto inSight = [&](const cf::GameObject& o) {
         const glm::vec3 chest = o.transform().position() + kChest;
-        const float d = glm::length(chest - eye);
-        if (d >= best) continue;
         cf::RaycastHit hit;
-        if (physics.Linecast(eye, chest, &hit, std::nullopt, cf::QueryTriggers::Ignore)) {
-            const cf::GameObject* h = hit.gameObject();
-            while (h && h != &o) h = h->parent();
-            if (!h) continue;
+        if (!physics.Linecast(eye, chest, &hit, std::nullopt, cf::QueryTriggers::Ignore)) return true;
+        const cf::GameObject* h = hit.gameObject();
+        while (h && h != &o) h = h->parent();
+        return h != nullptr;
+    };
+    // It keeps to the bot it fights while it can see it, or its aim never settles; else the
+    // nearest in sight.
+    const bool keep = enemy_ && enemy_->activeInHierarchy() &&
+                      glm::length(enemy_->transform().position() + kChest - eye) < kEnemySight && inSight(*enemy_);
+    if (!keep) {
+        enemy_ = nullptr;
+        float best = kEnemySight;
+        for (cf::Collider* c : physics.OverlapSphere(at, kEnemySight, cf::kAllLayers, cf::QueryTriggers::Ignore)) {
+            cf::GameObject& o = c->gameObject();
+            if (!o.CompareTag("Enemy") || !o.activeInHierarchy()) continue;
+            const float d = glm::length(o.transform().position() + kChest - eye);
+            if (d >= best || !inSight(o)) continue;
+            best = d;
+            enemy_ = &o;
         }
-        best = d;
-        enemy_ = &o;
     }
 
     // The nearest item worth having that it has not given up on.
@@ -248,7 +265,14 @@ void MatchAutopilot::LookAround(cf::World& world, PlayerMoveControlOffline& play
     if (auto* match = OfflineMatchController::Instance(); match && Shown(match->duQuan.get()))
         if (auto* trigger = match->duQuan->GetComponent<DuQuanTrigger>()) {
             circleCentre_ = match->duQuan->transform().position();
-            circleRadius_ = trigger->duQuanRadius();
+            const float radius = trigger->duQuanRadius();
+            // How fast the rim comes in, from the last two looks at it.
+            if (circleRadius_ > 0 && now_ > circleSeenAt_) {
+                const float rate = std::max(0.0f, (circleRadius_ - radius) / static_cast<float>(now_ - circleSeenAt_));
+                rimMargin_ = kRimMargin + rate * kRimLead;
+            }
+            circleRadius_ = radius;
+            circleSeenAt_ = now_;
             circleKnown_ = circleRadius_ > 0;
         }
 }
@@ -293,12 +317,28 @@ void MatchAutopilot::OnGround(cf::World& world, cf::InputSink& sink, PlayerMoveC
     }
 
     bool shooting = false;
-    // Outside the circle it heads for the centre, taking only what lies close to its way.
-    const bool outside = circleKnown_ && Flat(at, circleCentre_) > circleRadius_ - kRimMargin;
-    const bool itemNear = item_ && (!outside || Flat(at, item_->transform().position()) < kDetour);
-    if (enemy_ && HasAmmo(player) && !(outside && player.Hp() < player.maxHp * 0.3f)) {
+    // Near the rim, or outside, it heads for the centre, taking only what lies close to its
+    // way; inside it goes only for things that lie inside as well.
+    const float safe = circleRadius_ - rimMargin_;
+    const bool outside = circleKnown_ && Flat(at, circleCentre_) > safe;
+    const bool itemNear = item_ && (outside ? Flat(at, item_->transform().position()) < kDetour
+                                            : !circleKnown_ || Flat(item_->transform().position(), circleCentre_) < safe);
+    // Badly hurt with medicine at hand, it runs out of the bots' sight to use it.
+    const bool hurt = player.maxHp > 0 && player.Hp() < player.maxHp * kFleeBelow && (player.medical > 0 || player.agentia > 0);
+    if (enemy_ && hurt) {
+        const glm::vec3 from = enemy_->transform().position();
+        glm::vec3 away = at + glm::normalize(glm::vec3(at.x - from.x, 0, at.z - from.z) + glm::vec3(1e-3f, 0, 0)) * 30.0f;
+        // Not out of the circle, though: then away from the bot and towards the centre.
+        if (outside) away = circleCentre_;
+        AimAt(world, sink, *camera, {away.x, at.y + 1.5f, away.z});
+        WalkTo(sink, *camera, at, away, true);
+    } else if (enemy_ && HasAmmo(player) && !(outside && player.Hp() < player.maxHp * 0.3f)) {
         const glm::vec3 chest = enemy_->transform().position() + kChest;
-        shooting = AimAt(world, sink, *camera, chest);
+        const float range = std::max(glm::length(chest - camera->transform().position()), 1.0f);
+        // Fires once the crosshair shows a bot, or when it is aimed well inside the body.
+        const float width = glm::degrees(std::atan(kBodyHalfWidth / range));
+        const bool aimed = AimAt(world, sink, *camera, chest, width, 2 * width);
+        shooting = aimed || CrosshairOnEnemy();
         const float d = Flat(at, chest);
         if (d > kCloseEnough) WalkTo(sink, *camera, at, chest, false);
         else {
@@ -320,7 +360,7 @@ void MatchAutopilot::OnGround(cf::World& world, cf::InputSink& sink, PlayerMoveC
         WalkTo(sink, *camera, at, circleCentre_, true);
     } else {
         const glm::vec3 centre = circleKnown_ ? circleCentre_ : at;
-        const float reach = circleKnown_ ? std::max(circleRadius_ - kRimMargin, 0.0f) * kWanderShare : 60.0f;
+        const float reach = circleKnown_ ? std::max(safe, 0.0f) * kWanderShare : 60.0f;
         if (!wandering_ || Flat(at, wander_) < 3 || (circleKnown_ && Flat(wander_, centre) > reach + 1)) {
             auto& random = world.random();
             wander_ = centre + glm::vec3(random.Range(-reach, reach), 0, random.Range(-reach, reach));
@@ -329,10 +369,16 @@ void MatchAutopilot::OnGround(cf::World& world, cf::InputSink& sink, PlayerMoveC
         AimAt(world, sink, *camera, {wander_.x, at.y + 1.5f, wander_.z});
         WalkTo(sink, *camera, at, wander_, false);
     }
-    if (shooting != firing_) {
-        if (shooting) sink.Press("Fire");
-        else sink.Release("Fire");
-        firing_ = shooting;
+    // The trigger is let go now and then, for the guns that fire one round per press.
+    const bool press = shooting && !(firing_ && now_ - pressedAt_ > kTriggerRest);
+    if (press != firing_) {
+        if (press) {
+            sink.Press("Fire");
+            pressedAt_ = now_;
+        } else {
+            sink.Release("Fire");
+        }
+        firing_ = press;
     }
 
     // Stuck against something: a hop, and somewhere else to go.
@@ -378,7 +424,13 @@ void MatchAutopilot::WalkTo(cf::InputSink& sink, const PlayerCamera& camera, con
     }
 }
 
-bool MatchAutopilot::AimAt(cf::World&, cf::InputSink& sink, const PlayerCamera& camera, const glm::vec3& at) {
+bool MatchAutopilot::CrosshairOnEnemy() const {
+    auto* hud = MatchHudPanel::Instance();
+    return hud && hud->mid && cf::ApproxEqual(hud->mid->color, hud->aimEnemy) && !cf::ApproxEqual(hud->aimEnemy, hud->notAimEnemy);
+}
+
+bool MatchAutopilot::AimAt(cf::World&, cf::InputSink& sink, const PlayerCamera& camera, const glm::vec3& at,
+                           float yawWithin, float pitchWithin) {
     // The camera orbits its look point and looks through it, so its centre ray passes through
     // the point when the look point, seen from the camera, lies in line with it.
     const glm::vec3 look = camera.target ? camera.target->transform().position() : camera.transform().position();
@@ -402,9 +454,9 @@ bool MatchAutopilot::AimAt(cf::World&, cf::InputSink& sink, const PlayerCamera& 
         }
     const float yawOff = Wrap180(bestYaw - camera.x);
     const float pitchOff = bestPitch - camera.y;
-    sink.SetAxis("TouchHorizontal", std::clamp(yawOff * kTurnGain, -1.0f, 1.0f));
-    sink.SetAxis("TouchVertical", std::clamp(pitchOff * kTurnGain, -1.0f, 1.0f));
-    return std::abs(yawOff) < kAimedYaw && std::abs(pitchOff) < kAimedPitch;
+    sink.SetAxis("TouchHorizontal", std::clamp(yawOff * kTurnGain, -kTurnMost, kTurnMost));
+    sink.SetAxis("TouchVertical", std::clamp(pitchOff * kTurnGain, -kTurnMost, kTurnMost));
+    return std::abs(yawOff) < yawWithin && std::abs(pitchOff) < pitchWithin;
 }
 
 void RegisterAutopilots(cf::World& world) {

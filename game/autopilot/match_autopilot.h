@@ -25,6 +25,8 @@ public:
 
     // How often it looks around again (enemies, items, the circle); steering runs every frame.
     static constexpr float kLookEvery = 0.25f;
+    // How near, in degrees, the aim must come to count as on the point.
+    static constexpr float kAimedYaw = 3, kAimedPitch = 4;
 
 private:
     void InPlane(cf::World& world, cf::InputSink& sink);
@@ -37,7 +39,10 @@ private:
     // Walks towards a point on the ground, relative to the camera's heading.
     void WalkTo(cf::InputSink& sink, const PlayerCamera& camera, const glm::vec3& from, const glm::vec3& to, bool fast);
     // Turns the camera so that its centre ray passes through the point; true once it nearly does.
-    bool AimAt(cf::World& world, cf::InputSink& sink, const PlayerCamera& camera, const glm::vec3& at);
+    bool AimAt(cf::World& world, cf::InputSink& sink, const PlayerCamera& camera, const glm::vec3& at,
+               float yawWithin = kAimedYaw, float pitchWithin = kAimedPitch);
+    // The crosshair in the enemy's colour: the aim ray rests on a bot.
+    bool CrosshairOnEnemy() const;
     void Stop(cf::InputSink& sink);
     void Tap(cf::World& world, cf::InputSink& sink, std::string_view button);
     bool HasAmmo(const PlayerMoveControlOffline& player) const;
@@ -52,6 +57,8 @@ private:
     glm::vec3 circleCentre_{0};
     float circleRadius_ = 0;
     bool circleKnown_ = false;
+    double circleSeenAt_ = 0;
+    float rimMargin_ = 8;  // how far inside the rim it counts as safe; grows with the shrinking
     std::vector<cf::Ref<cf::GameObject>> givenUp_;  // items it could not reach
     // --- where it walks when nothing calls
     glm::vec3 wander_{0};
@@ -62,6 +69,7 @@ private:
     double checkTime_ = 0;
     double nextTap_ = 0;
     bool firing_ = false, fast_ = false;
+    double pressedAt_ = 0;
     bool sensitivitySet_ = false;
     // --- the result panel
     double resultSince_ = -1;

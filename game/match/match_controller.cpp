@@ -22,6 +22,9 @@ namespace game {
 namespace {
 // How often the master hands the flying plane's position to the relay (twice a second).
 constexpr double kPlanePosGap = 0.5;
+// The map camera's orthographic size over the whole island and over the player's surroundings.
+constexpr float kBigMapSize = 1750;
+constexpr float kMiniMapSize = 300;
 }  // namespace
 
 // ---------------------------------------------------------------- shared
@@ -65,6 +68,8 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
     CF_FIELD(t, targetCamera);
     CF_FIELD(t, playerPos);
     CF_FIELD(t, duQuan);
+    CF_FIELD(t, playerConvas);
+    CF_FIELD(t, mapCamera);
     CF_FIELD_SET(t, aliveCount, AliveCount);
     CF_FIELD(t, isWait);
     CF_FIELD(t, isBegin);
@@ -77,6 +82,39 @@ void MatchController::Describe(cf::TypeBuilder<MatchController>& t) {
     CF_FIELD(t, isFirst);
     CF_FIELD(t, getMoney);
     CF_FIELD(t, killSource);
+    CF_METHOD(t, MiniMapButton);
+    CF_METHOD(t, CloseBigMapButton);
+    CF_METHOD(t, ToggleBigMap);
+}
+
+void MatchController::Click() {
+    if (auto* clips = AudioClipManager::Instance()) clips->PlayClick();
+}
+
+void MatchController::MiniMapButton() {
+    Click();
+    if (auto* minimap = MiniMapCamera::Instance()) minimap->isBigMap = true;
+    if (mapCamera) {
+        cf::Transform& t = mapCamera->transform();
+        t.SetPosition({-1, t.position().y, 25});
+        t.SetEulerAngles({90, 0, 0});
+        mapCamera->orthographicSize = kBigMapSize;
+    }
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetBigMapOn();
+    if (playerConvas) playerConvas->Show();
+}
+
+void MatchController::CloseBigMapButton() {
+    Click();
+    if (auto* minimap = MiniMapCamera::Instance()) minimap->isBigMap = false;
+    if (mapCamera) mapCamera->orthographicSize = kMiniMapSize;
+    if (playerConvas) playerConvas->Hide();
+    if (auto* hud = MatchHudPanel::Instance()) hud->SetBigMapOff();
+}
+
+void MatchController::ToggleBigMap() {
+    if (playerConvas && playerConvas->activeSelf()) CloseBigMapButton();
+    else MiniMapButton();
 }
 
 void MatchController::FirstRun(std::string_view matchScene,
@@ -222,9 +260,7 @@ void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
     CF_FIELD(t, bombCount);
     CF_FIELD(t, planeFlySpeed);
     CF_FIELD(t, poisonAlarm);
-    CF_FIELD(t, playerConvas);
     CF_FIELD(t, bombCanvas);
-    CF_FIELD(t, mapCamera);
     CF_FIELD(t, waitSeconds);
     CF_FIELD(t, Wave1Time);
     CF_FIELD(t, Wave2Time);
@@ -289,9 +325,6 @@ void OnlineControlSyem::Describe(cf::TypeBuilder<OnlineControlSyem>& t) {
     CF_METHOD(t, QuitMatch);
     CF_METHOD(t, PauseButton);
     CF_METHOD(t, ContinueButton);
-    CF_METHOD(t, MiniMapButton);
-    CF_METHOD(t, CloseBigMapButton);
-    CF_METHOD(t, ToggleBigMap);
     CF_METHOD(t, DoubleRewardVideoButton);
     CF_HOST_METHOD(t, AndroidVideoReward);
     GAME_RPC_RECEIVER(t, OnlineControlSyem, SetWaitTime);

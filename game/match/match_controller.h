@@ -65,6 +65,8 @@ public:
     cf::Ref<cf::Camera> targetCamera;
     cf::Ref<cf::GameObject> playerPos;  // the plane's exit point
     cf::Ref<cf::GameObject> duQuan;     // the poison circle
+    cf::Ref<cf::GameObject> playerConvas;  // the overhead marker, shown with the big map
+    cf::Ref<cf::Camera> mapCamera;
     float aliveCount = 100;
 
     // --- match state
@@ -90,10 +92,17 @@ public:
     // the crosshair come up.
     void FollowPlayer(cf::GameObject* look);
 
+    // --- the big map: the map camera looks down on the whole island with the overhead marker
+    void MiniMapButton();
+    void CloseBigMapButton();
+    void ToggleBigMap();
+
     static void Describe(cf::TypeBuilder<MatchController>& t);
 
 protected:
     MatchController() = default;
+    // A button's click sound.
+    static void Click();
     // The chosen character's template, or the first one when the stored index has none.
     const cf::TemplateRef* ChosenPrefab() const;
     // Points of `from` closer than `distance` to `centre` go into `into`; the others leave
@@ -120,9 +129,7 @@ public:
     std::int32_t bombCount = 10;
     float planeFlySpeed = 35;
     cf::Ref<cf::GameObject> poisonAlarm;
-    cf::Ref<cf::GameObject> playerConvas;
     cf::Ref<cf::GameObject> bombCanvas;
-    cf::Ref<cf::Camera> mapCamera;
     float waitSeconds = 30;
 
     // --- the poison-circle waves (times in seconds of SinceLoadSceneTimer)
@@ -217,9 +224,6 @@ public:
     void QuitMatch();
     void PauseButton();
     void ContinueButton();
-    void MiniMapButton();
-    void CloseBigMapButton();
-    void ToggleBigMap();
     void DoubleRewardVideoButton();
     void AndroidVideoReward(std::string asterdj);
 
@@ -278,9 +282,7 @@ public:
     float planeFlySpeed = 35;
     cf::Ref<cf::GameObject> plane;
     cf::Ref<cf::GameObject> poisonAlarm;
-    cf::Ref<cf::GameObject> playerConvas;
     cf::Ref<cf::GameObject> bombCanvas;
-    cf::Ref<cf::Camera> mapCamera;
     float waitSeconds = 30;
 
     // --- the waiting room, the plane and the circle
@@ -328,9 +330,6 @@ public:
     void ClaimRewardAndExit();
     void ClaimRewardAndReplay();
     void QuitMatch();
-    void MiniMapButton();
-    void CloseBigMapButton();
-    void ToggleBigMap();
     void DoubleRewardVideoButton();
     void AndroidVideoReward(std::string asterdj);
 

@@ -1,5 +1,5 @@
 // Deaths, the kill feed and the alive count, the spectator after the local death, the win,
-// the result panel's buttons that bank the reward, pause, the big map and the reward video.
+// the result panel's buttons that bank the reward, pause and the reward video.
 #include <cmath>
 
 #include "engine/accounts/accounts.h"
@@ -7,7 +7,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/settings/setting_key.h"
 #include "engine/text/number_text.h"
-#include "game/core/audio_clip_manager.h"
 #include "game/core/localization.h"
 #include "game/core/name_library_system.h"
 #include "game/hud/followers.h"
@@ -29,18 +28,12 @@ inline constexpr cf::SettingKey<std::int32_t> kBuyHelmet{"BuyHelmet", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyArmour{"BuyArmour", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyMedical{"BuyMedical", 0};
 constexpr float kWinPanelDelay = 2;
-constexpr float kBigMapSize = 1750;
-constexpr float kMiniMapSize = 300;
 
 // The one-match consumables are used up by the match, whatever its end.
 void UseUpConsumables(cf::StoredSettings& s) {
     cf::Set(s, kBuyHelmet, 0);
     cf::Set(s, kBuyArmour, 0);
     cf::Set(s, kBuyMedical, 0);
-}
-
-void Click() {
-    if (auto* clips = AudioClipManager::Instance()) clips->PlayClick();
 }
 
 // Crystals by the alive count at the press.
@@ -227,7 +220,7 @@ void OnlineControlSyem::QuitMatch() {
     world().LoadScene("ToBeginLoading");
 }
 
-// ---------------------------------------------------------------- pause, map, video
+// ---------------------------------------------------------------- pause and video
 
 void OnlineControlSyem::PauseButton() {
     Click();
@@ -241,32 +234,6 @@ void OnlineControlSyem::ContinueButton() {
     if (!goOnEvent.empty()) goOnEvent.Raise();
     isPause = false;
     if (auto* hud = MatchHudPanel::Instance()) hud->SetPausePanelOff();
-}
-
-void OnlineControlSyem::MiniMapButton() {
-    Click();
-    if (auto* minimap = MiniMapCamera::Instance()) minimap->isBigMap = true;
-    if (mapCamera) {
-        cf::Transform& t = mapCamera->transform();
-        t.SetPosition({-1, t.position().y, 25});
-        t.SetEulerAngles({90, 0, 0});
-        mapCamera->orthographicSize = kBigMapSize;
-    }
-    if (auto* hud = MatchHudPanel::Instance()) hud->SetBigMapOn();
-    if (playerConvas) playerConvas->Show();
-}
-
-void OnlineControlSyem::CloseBigMapButton() {
-    Click();
-    if (auto* minimap = MiniMapCamera::Instance()) minimap->isBigMap = false;
-    if (mapCamera) mapCamera->orthographicSize = kMiniMapSize;
-    if (playerConvas) playerConvas->Hide();
-    if (auto* hud = MatchHudPanel::Instance()) hud->SetBigMapOff();
-}
-
-void OnlineControlSyem::ToggleBigMap() {
-    if (playerConvas && playerConvas->activeSelf()) CloseBigMapButton();
-    else MiniMapButton();
 }
 
 void OnlineControlSyem::DoubleRewardVideoButton() { TellHost(kDoubleCoinBtnCode); }

@@ -1,13 +1,11 @@
 // The end of an offline match: the result panel's buttons that bank the reward into the
-// stored settings and the account (money and scores, no crystals), leaving without it, the
-// big map and the reward video.
+// stored settings and the account (money and scores, no crystals), leaving without it and the
+// reward video.
 #include "engine/accounts/accounts.h"
 #include "engine/host/host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/settings/setting_key.h"
 #include "engine/text/number_text.h"
-#include "game/core/audio_clip_manager.h"
-#include "game/hud/followers.h"
 #include "game/hud/match_hud_panel.h"
 #include "game/match/match_controller.h"
 #include "game/match/match_names.h"
@@ -23,12 +21,6 @@ inline constexpr cf::SettingKey<float> kKillSource{"KillSource", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyHelmet{"BuyHelmet", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyArmour{"BuyArmour", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyMedical{"BuyMedical", 0};
-constexpr float kBigMapSize = 1750;
-constexpr float kMiniMapSize = 300;
-
-void Click() {
-    if (auto* clips = AudioClipManager::Instance()) clips->PlayClick();
-}
 }  // namespace
 
 void OfflineMatchController::ClaimReward() {
@@ -75,32 +67,6 @@ void OfflineMatchController::QuitMatch() {
     // The match may have been left from the pause panel.
     world().SetTimeScale(1);
     world().LoadScene("ToBeginLoading");
-}
-
-void OfflineMatchController::MiniMapButton() {
-    Click();
-    if (auto* minimap = MiniMapCamera::Instance()) minimap->isBigMap = true;
-    if (mapCamera) {
-        cf::Transform& t = mapCamera->transform();
-        t.SetPosition({-1, t.position().y, 25});
-        t.SetEulerAngles({90, 0, 0});
-        mapCamera->orthographicSize = kBigMapSize;
-    }
-    if (auto* hud = MatchHudPanel::Instance()) hud->SetBigMapOn();
-    if (playerConvas) playerConvas->Show();
-}
-
-void OfflineMatchController::CloseBigMapButton() {
-    Click();
-    if (auto* minimap = MiniMapCamera::Instance()) minimap->isBigMap = false;
-    if (mapCamera) mapCamera->orthographicSize = kMiniMapSize;
-    if (playerConvas) playerConvas->Hide();
-    if (auto* hud = MatchHudPanel::Instance()) hud->SetBigMapOff();
-}
-
-void OfflineMatchController::ToggleBigMap() {
-    if (playerConvas && playerConvas->activeSelf()) CloseBigMapButton();
-    else MiniMapButton();
 }
 
 void OfflineMatchController::DoubleRewardVideoButton() {

@@ -211,9 +211,7 @@ void OfflineMatchController::Describe(cf::TypeBuilder<OfflineMatchController>& t
     CF_FIELD(t, planeFlySpeed);
     CF_FIELD(t, plane);
     CF_FIELD(t, poisonAlarm);
-    CF_FIELD(t, playerConvas);
     CF_FIELD(t, bombCanvas);
-    CF_FIELD(t, mapCamera);
     CF_FIELD(t, waitSeconds);
     CF_FIELD(t, waitTimer);
     CF_FIELD(t, left);
@@ -247,9 +245,6 @@ void OfflineMatchController::Describe(cf::TypeBuilder<OfflineMatchController>& t
     CF_METHOD(t, ClaimRewardAndExit);
     CF_METHOD(t, ClaimRewardAndReplay);
     CF_METHOD(t, QuitMatch);
-    CF_METHOD(t, MiniMapButton);
-    CF_METHOD(t, CloseBigMapButton);
-    CF_METHOD(t, ToggleBigMap);
     CF_METHOD(t, DoubleRewardVideoButton);
     CF_HOST_METHOD(t, AndroidVideoReward);
 }

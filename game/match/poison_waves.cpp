@@ -43,6 +43,10 @@ void OnlineControlSyem::SetSafeAreaPos(glm::vec3 value, glm::vec3 duquanPos, glm
         duQuan->transform().SetPosition(duquanPos);
         duQuan->transform().SetLocalScale(duquanScale);
     }
+    // A client that set up its first wave before this arrived logged the scene's marker there;
+    // this line says where the master put it.
+    world().Log("match").info("safe zone at ({:.0f}, {:.0f}) from the master; circle at ({:.0f}, {:.0f}), scale {:.2f}",
+                              value.x, value.z, duquanPos.x, duquanPos.z, duquanScale.x);
 }
 
 void OnlineControlSyem::SetSpeed(float _Wave2Speed, float _Wave2MoveSpeed, float _Wave3Speed, float _Wave3MoveSpeed,

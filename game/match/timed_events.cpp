@@ -87,13 +87,14 @@ cf::Step OnlineControlSyem::ParatrooperBatch() {
 
 cf::Step OnlineControlSyem::ParatrooperDrop() {
     co_await cf::Wait(static_cast<float>(world().random().Range(1, 3)));
+    // Once the last landing point is taken the drops stop: an index past the list would
+    // name no point, and the room refuses it.
+    if (downPosIndex + 1 >= static_cast<std::int32_t>(downMovePos.size())) co_return;
     ++downPosIndex;
     RPCSender::CallRPC<&OnlineControlSyem::SendDownPosIndex>(View(), *this, RpcTargets::All, downPosIndex);
     auto& net = Net(world());
     const int players = net.InRoom() ? static_cast<int>(net.client().Players().size()) : 1;
-    if (!playerPos || planeCreateAILimit < downPosIndex + players + 1 ||
-        downPosIndex >= static_cast<std::int32_t>(downMovePos.size()) || downPlayerPrefabs.empty())
-        co_return;
+    if (!playerPos || planeCreateAILimit < downPosIndex + players + 1 || downPlayerPrefabs.empty()) co_return;
     const auto c = static_cast<int>(world().random().PickIndex(downPlayerPrefabs.size()));
     const auto& land = downMovePos[static_cast<std::size_t>(downPosIndex)];
     cf::GameObject* para = net.Instantiate(std::string(kParatrooperPath) + LeafName(downPlayerPrefabs[static_cast<std::size_t>(c)].path),

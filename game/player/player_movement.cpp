@@ -183,6 +183,8 @@ void PlayerCore::Fast() {
     if (in.GetButtonUp("Fast")) {
         Report("stops sprinting");
         moveSpeed = tempMoveSpeed;
+        // The switch sequence hands the trigger back at its end.
+        StartChangeGun();
         SetSlopeLimit(kWalkSlope);
         GiveWeaponBack(online_);
     }
@@ -208,6 +210,7 @@ void PlayerCore::AutoMoveBtn() {
         if (hud) Tint(hud->AutoMovesBtn, cf::colors::kWhite);
         moveSpeed = tempMoveSpeed;
         SetSlopeLimit(kWalkSlope);
+        StartChangeGun();
         GiveWeaponBack(false);
     }
 }
@@ -218,6 +221,7 @@ void PlayerCore::EndAutoMove() {
     if (auto* hud = MatchHudPanel::Instance()) Tint(hud->AutoMovesBtn, cf::colors::kWhite);
     moveSpeed = tempMoveSpeed;
     SetSlopeLimit(kWalkSlope);
+    StartChangeGun();
     GiveWeaponBack(false);
 }
 

@@ -1,8 +1,10 @@
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/height_grid.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace cf::test {
@@ -155,6 +157,37 @@ TEST_F(CharacterTest, ADisabledControllerNeitherMovesNorBlocks) {
     EXPECT_GT(Feet(walker).x, 5.0f);  // walked through where the parked one stands
     parked.SetEnabled(true);
     EXPECT_TRUE(physics().Raycast({3, 1, -5}, {0, 0, 1}, nullptr, 10));
+}
+
+TEST_F(CharacterTest, LeftInsideTheGroundItsNextMoveTakesItOutOnTop) {
+    // A flat terrain, a surface without a volume: once under it, a body stays under.
+    auto flat = std::make_shared<HeightGrid>();
+    flat->resolutionX = flat->resolutionZ = 2;
+    flat->sizeX = flat->sizeZ = 100;
+    flat->minX = flat->minZ = -50;
+    flat->heights.assign(4, 0.0f);
+    GameObject& terrain = w->CreateObject("Terrain");
+    terrain.SetLayer(15);
+    ASSERT_TRUE(terrain.AddComponent<TerrainCollider>().SetHeights(flat));
+    struct Case {
+        const char* name;
+        bool switchedOff;  // put there while switched off, as a rider let go by its mount
+    };
+    for (const Case& c : {Case{"moved there", false}, Case{"moved there while switched off", true}}) {
+        auto& cc = Character(c.name, {0, 3, 0});
+        for (int i = 0; i < 3; ++i) cc.Move({0, -0.1f, 0});  // its overlap looks are now a few moves off
+        if (c.switchedOff) cc.SetEnabled(false);
+        cc.transform().SetPosition({0, -0.6f, 0});
+        Step();
+        cc.SetEnabled(true);
+        // A fall of a sky-dive's step: ahead and down.
+        cc.Move({0, 0, 2});
+        cc.Move({0, -0.7f, 0});
+        EXPECT_NEAR(Feet(cc).y, cc.skinWidth(), 0.05f) << c.name;
+        EXPECT_TRUE(cc.isGrounded()) << c.name;
+        w->Destroy(cc.gameObject());
+        Step();
+    }
 }
 
 TEST_F(CharacterTest, ItsOwnHitBoxesDoNotBlockIt) {

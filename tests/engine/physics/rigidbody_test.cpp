@@ -159,6 +159,46 @@ TEST_F(RigidbodyTest, ChildCollidersMoveWithTheirBodyAndReportTheirOwnObject) {
     EXPECT_NEAR(hit.point.z, rb.transform().position().z, 1e-3f);
 }
 
+TEST_F(RigidbodyTest, RaysFindABodysOwnRoundCollidersWhereTheBodyIsWhicheverCameFirst) {
+    struct Case {
+        const char* name;
+        bool colliderFirst;
+        bool kinematic;  // moved by its transform, as a walking bot; else by its velocity
+    };
+    const Case cases[] = {{"collider first, kinematic", true, true},
+                          {"collider first, simulated", true, false},
+                          {"body first, kinematic", false, true},
+                          {"body first, simulated", false, false}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        GameObject& o = w->CreateObject(c.name);
+        const float z = 20.0f * static_cast<float>(i);
+        o.transform().SetPosition({0, 10, z});
+        auto addCapsule = [&] {
+            auto& capsule = o.AddComponent<CapsuleCollider>();
+            capsule.SetCenter({0, 0.9f, 0});
+            capsule.SetRadius(0.35f);
+            capsule.SetHeight(1.8f);
+        };
+        if (c.colliderFirst) addCapsule();
+        auto& rb = o.AddComponent<Rigidbody>();
+        if (!c.colliderFirst) addCapsule();
+        rb.SetUseGravity(false);
+        rb.SetKinematic(c.kinematic);
+        Step(5);
+        for (int s = 0; s < 50; ++s) {
+            if (c.kinematic) o.transform().SetPosition(o.transform().position() + glm::vec3(0.1f, 0, 0));
+            else rb.SetVelocity({5, 0, 0});
+            Step();
+        }
+        const float x = o.transform().position().x;
+        ASSERT_NEAR(x, 5.0f, 0.2f) << c.name;
+        RaycastHit hit;
+        EXPECT_TRUE(physics().Raycast({x, 11.2f, z - 5}, {0, 0, 1}, &hit, 10) && hit.gameObject() == &o) << c.name;
+        EXPECT_FALSE(physics().Raycast({0, 11.2f, z - 5}, {0, 0, 1}, &hit, 10)) << c.name << ": where it was";
+    }
+}
+
 TEST_F(RigidbodyTest, ANonFiniteVelocityIsReportedOnceWithThePathAndIgnored) {
     GameObject& parent = w->CreateObject("Vehicles");
     auto& rb = Crate("Car", {0, 10, 0});

@@ -1,12 +1,17 @@
 // The online match controller in test worlds: the poison waves, the plane and the jump
-// areas, pause, the result panel's claims, and, in a room of the in-process room service,
-// the waiting room's countdown and hand-over and the master-only decisions.
+// areas, the paratroopers' landing points, pause, the result panel's claims, and, in a room
+// of the in-process room service, the waiting room's countdown and hand-over, the safe zones
+// every client takes from the master, and the master-only decisions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/network/network.h"
 #include "engine/settings/setting_key.h"
@@ -162,6 +167,20 @@ TEST(PlaneAndJump, AJumpAfterThePlaneHasGoneStartsWhereItsExitPointWasLast) {
     EXPECT_NEAR(players[0]->transform().position().y, 295, 10);
 }
 
+TEST(Paratroopers, TheDropsStopAtTheLastLandingPointAndTheIndexNeverPassesIt) {
+    OnlineMatch m;
+    auto& c = m.match();
+    for (int i = 0; i < 3; ++i) c.downMovePos.emplace_back(&m.w->CreateObject("Landing" + std::to_string(i)));
+    c.canLeave = true;  // over land for the whole run: batches of 7 keep coming
+    int highest = c.downPosIndex;
+    for (int i = 0; i < 30 * 20; ++i) {
+        m.w.RunFrames(1, kFrame);
+        highest = std::max(highest, c.downPosIndex);
+    }
+    EXPECT_EQ(highest, 2) << "every drop past the third has no point to take";
+    EXPECT_EQ(c.downPosIndex, 2);
+}
+
 // ---------------------------------------------------------------- pause and claims
 
 TEST(Pause, OnlineTheMatchGoesOnBehindThePanelOfflineItStandsStill) {
@@ -222,25 +241,33 @@ const std::string kRelayScene = R"({"objects": [{"name": "Relay", "keep": true, 
                                 R"(, "observePosition": false, "observeRotation": false},
     {"type": "GameControlReceiver"}]}]})";
 
-std::string WaitingRoom() {
+// Waiting points 10 m apart along x, the first at the origin.
+std::string WaitingRoom(int points = 1) {
+    std::string objects, refs;
+    for (int i = 0; i < points; ++i) {
+        const std::string name = i == 0 ? "Pos" : "Pos" + std::to_string(i);
+        objects += R"({"name": ")" + name + R"(", "position": [)" + std::to_string(10 * i) + R"(, 31, 0]},)";
+        refs += std::string(i ? ", " : "") + R"({"ref": ")" + name + R"("})";
+    }
     return R"({"objects": [
         {"name": "Ground", "layer": 15, "position": [0, 29.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
         {"name": "Hud", "components": [{"type": "MatchHudPanel", "waitTimeCount": {"ref": "Hud/Count"}}],
          "children": [{"name": "Count", "components": [{"type": "Text"}]}]},
-        {"name": "Pos", "position": [0, 31, 0]},
+        )" + objects + R"(
         {"name": "L0", "position": [-400, 300, 0]}, {"name": "R0", "position": [400, 300, 0]},
         {"name": "Match", "components": [{"type": "NetworkView", "viewId": )" +
            std::to_string(rpc::kWaitingControllerViewId) + R"(}, {"type": "OnlineControlSyem",
-            "playerPrefabs": ["PlayerPrefab/Role00"], "waitEnemyCreatPos": [{"ref": "Pos"}],
+            "playerPrefabs": ["PlayerPrefab/Role00"], "waitEnemyCreatPos": [)" + refs + R"(],
             "leftWayPoints": [{"ref": "L0"}], "rightWayPoints": [{"ref": "R0"}]}]}]})";
 }
 
 struct Client {
-    explicit Client(std::uint64_t seed) : w(seed) {
+    explicit Client(std::uint64_t seed, int waitingPoints = 1, const std::string& matchScene = OnlineMatchScene())
+        : w(seed) {
         AddPlayerContent(w.world());
         AddMatchContent(w.world());
-        w->content().AddScene("WaitScene", WaitingRoom());
-        w->content().AddScene("MainScene", OnlineMatchScene());
+        w->content().AddScene("WaitScene", WaitingRoom(waitingPoints));
+        w->content().AddScene("MainScene", matchScene);
         cf::World::Scope scope(w.world());
         w.Load(kRelayScene);
     }
@@ -286,6 +313,27 @@ TEST(WaitingRoom, TheMastersCountdownClosesTheRoomRoutesThePlaneAndLeadsEveryone
     }
 }
 
+// Two programs started with one seed make the same draw of a waiting point; in a room the
+// second player stands one point further on.
+TEST(WaitingRoom, TwoClientsOfOneSeedStandOnDifferentPoints) {
+    Client a(1, 2), b(1, 2);
+    cf::test::LoopbackRoom room(BuildCallPolicy());
+    room.Add(a.w.world());
+    room.Add(b.w.world());
+    room.Connect(a.w.world(), "A");
+    room.Create(a.w.world(), "GameRoomPOINTS0001");
+    room.Connect(b.w.world(), "B");
+    room.Join(b.w.world(), "GameRoomPOINTS0001");
+    for (Client* c : {&a, &b}) {
+        cf::World::Scope scope(c->w.world());
+        c->w->LoadSceneNow("WaitScene");
+    }
+    ASSERT_TRUE(room.StepUntil([&] { return a.match().playingCharacter && b.match().playingCharacter; }));
+    const float ax = a.match().playingCharacter->transform().position().x;
+    const float bx = b.match().playingCharacter->transform().position().x;
+    EXPECT_NEAR(std::abs(ax - bx), 10, 0.5f) << "A at x " << ax << ", B at x " << bx;
+}
+
 TEST(WaitingRoom, WhenTheMasterLeavesMidFlightTheNextClientFliesThePlaneOn) {
     Client a(1), b(2);
     cf::test::LoopbackRoom room(BuildCallPolicy());
@@ -322,6 +370,90 @@ TEST(WaitingRoom, WhenTheMasterLeavesMidFlightTheNextClientFliesThePlaneOn) {
     EXPECT_NEAR(handedOver - left(), b.match().planeFlySpeed, 1.0f);
     EXPECT_EQ(b.w->activeScene(), "MainScene");
     EXPECT_TRUE(b.match().plane);
+}
+
+// The match scene over the shipped island: its terrain and the circle's centre candidates as
+// the shipped match scene places them, so the master's draws are real ones.
+std::string IslandMatchScene() {
+    std::ifstream in(cf::test::DataDir() + "/scenes/MainScene.json");
+    const auto shipped = nlohmann::json::parse(in);
+    nlohmann::json candidates = nlohmann::json::array();
+    std::string refs;
+    for (const auto& o : shipped["objects"])
+        if (o["name"] == "SafeZoneCandidates")
+            for (const auto& c : o["children"]) {
+                candidates.push_back({{"name", c["name"]}, {"position", c["position"]}});
+                refs += std::string(refs.empty() ? "" : ", ") + R"({"ref": "Candidates/)" + c["name"].get<std::string>() + R"("})";
+            }
+    if (candidates.size() < 23) throw std::logic_error("the shipped match scene has fewer than 23 circle candidates");
+    std::string s = OnlineMatchScene();
+    Replace(s, R"("edgePoint": {"ref": "Circle/E"}})", R"("edgePoint": {"ref": "Circle/E"}, "pos": [)" + refs + "]}");
+    Replace(s, R"({"name": "Alarm")",
+            R"({"name": "Terrain", "layer": 15, "components": [{"type": "TerrainCollider", "terrain": "world/terrain.json"}]},
+            {"name": "Candidates", "children": )" + candidates.dump() + R"(},
+            {"name": "Alarm")");
+    return s;
+}
+
+TEST(PoisonWaves, EveryClientFollowsTheMastersSafeZonesAndEndsWithItsCircle) {
+    std::vector<std::unique_ptr<Client>> clients;
+    cf::test::LoopbackRoom room(BuildCallPolicy());
+    const std::string island = IslandMatchScene();
+    for (std::uint64_t seed : {1, 2, 3}) {
+        clients.push_back(std::make_unique<Client>(seed, 1, island));
+        Client& c = *clients.back();
+        room.Add(c.w.world());
+        room.Connect(c.w.world(), "P" + std::to_string(seed));
+        if (seed == 1) room.Create(c.w.world(), "GameRoomWAVES00001");
+        else room.Join(c.w.world(), "GameRoomWAVES00001");
+    }
+    for (auto& c : clients) {
+        cf::World::Scope scope(c->w.world());
+        c->w->LoadSceneNow("MainScene");
+        // The scene's waves, made short, and few enough alive for every one of them.
+        auto& m = c->match();
+        m.Wave1Time = m.Wave2Time = m.Wave3Time = m.Wave4Time = 0;
+        m.Wave1ScaleTime = m.Wave2ScaleTime = m.Wave3ScaleTime = m.Wave4ScaleTime = 2;
+        m.AliveCount(5);
+    }
+    room.Step(2);
+    // Each client's marker, every place it stood in turn.
+    std::vector<std::vector<glm::vec3>> zones(clients.size());
+    auto watch = [&] {
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            const glm::vec3 at = clients[i]->w.Find("Safe").transform().position();
+            if (zones[i].empty() || glm::distance(zones[i].back(), at) > 0.01f) zones[i].push_back(at);
+        }
+    };
+    watch();
+    // The last client's player lands: its own client tells the room.
+    {
+        Client& lander = *clients.back();
+        cf::World::Scope scope(lander.w.world());
+        auto& m = lander.match();
+        RPCSender::CallRPC<&OnlineControlSyem::SetBegin>(m.View(), m, RpcTargets::All, true);
+    }
+    ASSERT_TRUE(room.StepUntil(
+        [&] {
+            watch();
+            for (auto& c : clients)
+                if (c->match().DuQuanWave < 5) return false;
+            return true;
+        },
+        1200));
+    room.Step(10);
+    watch();
+    const auto& master = zones[0];
+    ASSERT_EQ(master.size(), 5u) << "the scene's marker, then the draws of the four waves (the same one twice would be one)";
+    for (std::size_t i = 1; i < clients.size(); ++i) {
+        ASSERT_EQ(zones[i].size(), master.size()) << "client " << i;
+        for (std::size_t k = 0; k < master.size(); ++k)
+            EXPECT_LT(glm::distance(zones[i][k], master[k]), 0.01f) << "client " << i << ", zone " << k;
+        const cf::Transform& circle = clients[i]->w.Find("Circle").transform();
+        const cf::Transform& masters = clients[0]->w.Find("Circle").transform();
+        EXPECT_LT(glm::distance(circle.position(), masters.position()), 0.5f) << "client " << i;
+        EXPECT_FLOAT_EQ(circle.localScale().x, masters.localScale().x) << "client " << i;
+    }
 }
 
 bool IsShell(cf::GameObject& o) { return o.name().rfind("Shell", 0) == 0; }

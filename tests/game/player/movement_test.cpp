@@ -192,6 +192,43 @@ TEST(Walking, AutomaticMovementRunsForwardUntilTheStickIsPushedSideways) {
     }
 }
 
+TEST(Walking, TheGunFiresAgainOnceASprintOrTheAutomaticRunIsOver) {
+    struct Case {
+        const char* name;
+        void (*start)(PlayerWorld&);
+        void (*end)(PlayerWorld&);
+    };
+    const Case cases[] = {
+        {"sprint", [](PlayerWorld& pw) { pw.input().Press("Fast"); }, [](PlayerWorld& pw) { pw.input().Release("Fast"); }},
+        {"automatic run, its button", [](PlayerWorld& pw) { pw.w.Get<cf::Button>("Hud/Auto").Press(); },
+         [](PlayerWorld& pw) { pw.w.Get<cf::Button>("Hud/Auto").Press(); }},
+        {"automatic run, the stick sideways", [](PlayerWorld& pw) { pw.w.Get<cf::Button>("Hud/Auto").Press(); },
+         [](PlayerWorld& pw) { pw.input().SetAxis("Horizontal", 0.5f); }},
+    };
+    for (Mode mode : kModes) {
+        for (const Case& c : cases) {
+            PlayerWorld pw(mode);
+            auto& p = pw.Landed();
+            p.weaponIDs = {1, 0, 0};
+            p.realUseBullet = {12, 0, 0};
+            p.weapon01IsUse = true;
+            p.weapon03IsUse = false;
+            p.useWeaponID = 0;
+            p.canShoot = true;
+            pw.Step(50);  // the first switch sequence, to the fists, is over
+            ASSERT_TRUE(p.canShoot);
+            c.start(pw);
+            pw.Step();
+            EXPECT_FALSE(p.canShoot) << ModeName(mode) << ", " << c.name << ": the gun is put away";
+            c.end(pw);
+            pw.Step();
+            pw.input().SetAxis("Horizontal", 0);
+            pw.Step(50);  // the switch sequence's 0.8 s
+            EXPECT_TRUE(p.canShoot) << ModeName(mode) << ", " << c.name;
+        }
+    }
+}
+
 TEST(Jumping, TheClipEventsDriveTheRiseAndTheUpperBodyLayerComesBackAfterSixTenths) {
     for (Mode mode : kModes) {
         PlayerWorld pw(mode);
