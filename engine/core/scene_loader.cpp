@@ -58,6 +58,7 @@ GameObject& SceneLoader::InstantiateTemplate(std::string_view path, GameObject* 
     if (parent) {
         // A copy under a parent keeps its template pose as the local pose.
         root->parent_ = parent;
+        root->transform().ParentChanged();
     }
     if (position) root->transform().SetPosition(*position);
     if (rotation) root->transform().SetRotation(*rotation);
@@ -108,6 +109,7 @@ GameObject* SceneLoader::Build(const nlohmann::json& entry, const std::string& w
             const std::string childName = ch.value("name", std::string());
             GameObject* child = Build(ch, where.empty() ? childName : where + "/" + childName, ctx, depth, {});
             child->parent_ = obj;
+            child->transform().ParentChanged();
             obj->children_.push_back(child);
         }
     }
@@ -212,6 +214,7 @@ void SceneLoader::Commit(const std::vector<GameObject*>& roots, GameObject* pare
     for (auto* r : roots) {
         if (parent) {
             r->parent_ = parent;
+            r->transform().ParentChanged();
             if (std::find(parent->children_.begin(), parent->children_.end(), r) == parent->children_.end())
                 parent->children_.push_back(r);
         } else {

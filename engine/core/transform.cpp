@@ -44,23 +44,34 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     Touch();
 }
 
-glm::mat4 Transform::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    auto* p = parent();
-    return p ? p->localToWorld() * local : local;
+const glm::mat4& Transform::WorldMatrix() const {
+    if (worldVersion_ != version_) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                                glm::scale(glm::mat4(1.0f), localScale_);
+        auto* p = parent();
+        world_ = p ? p->WorldMatrix() * local : local;
+        worldVersion_ = version_;
+    }
+    return world_;
 }
+
+glm::mat4 Transform::localToWorld() const { return WorldMatrix(); }
 
 glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 glm::vec3 Transform::position() const {
     auto* p = parent();
-    return p ? glm::vec3(p->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+    return p ? glm::vec3(p->WorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
 }
 
 glm::quat Transform::rotation() const {
     auto* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    if (!p) return localRotation_;
+    if (rotationVersion_ != version_) {
+        worldRotation_ = p->rotation() * localRotation_;
+        rotationVersion_ = version_;
+    }
+    return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -81,8 +92,11 @@ void Transform::SetRotation(const glm::quat& r) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& pos, const glm::quat& r) {
-    SetPosition(pos);
-    SetRotation(r);
+    // One write: what is below it and what watches it hear of one change, not two.
+    auto* p = parent();
+    localPosition_ = p ? glm::vec3(p->worldToLocal() * glm::vec4(pos, 1.0f)) : pos;
+    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * r : r);
+    Touch();
 }
 
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }

@@ -1,7 +1,8 @@
 #pragma once
-// Position, rotation and scale of an object relative to its parent. World values are
-// derived from the parent chain on each read; hierarchies here are shallow, and a cache
-// would need invalidation on every parent write.
+// Position, rotation and scale of an object relative to its parent. The world matrix and
+// rotation are made from the parent chain on the first read after a write and kept until
+// the next: a write bumps the version of the transform and of every one below it, so a
+// kept value is stale exactly when its version has moved on.
 
 #include <cstdint>
 
@@ -61,14 +62,23 @@ public:
     // Bumped on every write to this transform; readers that mirror a pose (physics
     // bodies) compare it to see a teleport.
     std::uint64_t version() const { return version_; }
+    // For the loaders that set an object's parent directly: its world values, and those of
+    // everything below it, are made afresh.
+    void ParentChanged() { Touch(); }
 
 private:
     void Touch();
+    const glm::mat4& WorldMatrix() const;
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t version_ = 0;
+    // The kept world values and the versions they were made at (none yet: all ones).
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable std::uint64_t worldVersion_ = ~std::uint64_t{0};
+    mutable std::uint64_t rotationVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace cf

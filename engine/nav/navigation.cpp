@@ -374,12 +374,18 @@ void Navigation::OnFrameUpdate() {
         const glm::vec3 at = V(ag->npos);
         const bool turnedByGame = a->wrote_ && std::fabs(glm::dot(t.rotation(), a->wroteRotation_)) < 0.99999f;
         // An agent standing still writes nothing: what watches its object sees no move.
-        if (!a->wrote_ || at != a->wrotePosition_) t.SetPosition(at);
+        const bool moves = !a->wrote_ || at != a->wrotePosition_;
         const glm::vec3 v(ag->vel[0], 0, ag->vel[2]);
+        // A move and a turn are written together: the object and everything below it
+        // change once.
         if (!turnedByGame && dt > 0 && glm::length(v) > 0.05f) {
             const float want = glm::degrees(std::atan2(v.x, v.z));
             const float yaw = MoveTowardsAngle(t.eulerAngles().y, want, a->angularSpeed_ * dt);
-            t.SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+            const glm::quat turned = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
+            if (moves) t.SetPositionAndRotation(at, turned);
+            else t.SetRotation(turned);
+        } else if (moves) {
+            t.SetPosition(at);
         }
         a->wrotePosition_ = t.position();
         a->wroteRotation_ = t.rotation();

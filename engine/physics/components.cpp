@@ -64,8 +64,11 @@ void Collider::SetCenter(const glm::vec3& c) {
 
 Rigidbody* Collider::attachedRigidbody() const {
     if (shape_ == ColliderShape::Character || shape_ == ColliderShape::Terrain) return nullptr;
+    // By the registry entry: a cast per component on every level would cost more than the
+    // trigger and contact callbacks that ask this of each party.
+    const ComponentType& type = TypeOf<Rigidbody>();
     for (GameObject* o = &gameObject(); o; o = o->parent())
-        if (auto* rb = o->GetComponent<Rigidbody>()) return rb->body_ ? rb : nullptr;
+        if (auto* rb = static_cast<Rigidbody*>(o->GetComponentOfType(type))) return rb->body_ ? rb : nullptr;
     return nullptr;
 }
 

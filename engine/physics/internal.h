@@ -128,6 +128,10 @@ std::vector<btVector4> HullPlanes(const std::vector<glm::vec3>& vertices, const 
                                   const glm::vec3& scale);
 // Whether a trigger volume's convex shape holds the whole box (world axes) strictly inside.
 bool VolumeHoldsBox(const Part& volume, const btTransform& pose, const btVector3& min, const btVector3& max);
+// Whether a sphere surely touches a terrain's surface: the surface point straight above or
+// below its centre lies well inside it. False decides nothing (a slope beside it may still
+// reach into it), and the narrow phase is asked.
+bool SphereSurelyTouchesTerrain(const Part& terrain, const glm::vec3& centre, float radius);
 // Whether a shape is one whose ray test is done here, exactly, rather than by Bullet's
 // iterative convex cast (which strays by decimetres on boxes hundreds of metres long).
 bool HasExactRay(const Part& part);
@@ -221,6 +225,18 @@ struct PhysicsWorld::Impl {
     // Drops an entry's pairs and finds them again with the current filter (after a shape,
     // layer, trigger or motion change).
     void Refresh(physics_detail::Entry& e);
+    // After a new shape alone (a rescale): what may pair with it is unchanged, so its pairs
+    // stay and only their narrow phases, made for the old shape, start afresh. A volume
+    // over the whole island that shrinks every step would otherwise be paired again with
+    // everything it covers each time.
+    void Reshaped(physics_detail::Entry& e);
+    // Gives the broadphase an entry's bounds after a move or a new shape. A box that lies
+    // inside the one it has and is not much smaller is kept: a volume that shrinks a little
+    // at each of the game's frames, but not in every physics step, would otherwise drop out
+    // of the broadphase's set of what moves and come back, paired again with everything it
+    // covers. A kept box is larger than the shape, which the narrow phase and every query
+    // test exactly.
+    void UpdateBounds(physics_detail::Entry& e);
 
     physics_detail::Part* FindPart(const Collider& c) const;
     Rigidbody* OwningBody(const Collider& c) const;

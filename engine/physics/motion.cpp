@@ -42,6 +42,7 @@ void PhysicsWorld::Impl::SyncPart(Part& p) {
     if (!p.entry || !p.entry->inWorld) return;
     Entry& e = *p.entry;
     bool refresh = false;
+    bool reshaped = false;
     const int layer = c.gameObject().layer();
     if (layer != e.layer) {
         e.layer = layer;
@@ -66,14 +67,14 @@ void PhysicsWorld::Impl::SyncPart(Part& p) {
                 return;
             }
             e.object->setCollisionShape(p.shape.get());
-            refresh = true;
+            reshaped = true;
         }
         btTransform pose;
         if (!ColliderPose(c, pose)) {
             ReportNan(p.nanReported, c.gameObject(), "the position");
         } else {
             e.object->setWorldTransform(pose);
-            world->updateSingleAabb(e.object.get());
+            UpdateBounds(e);
             Wake(e);
         }
         if (e.motion == Motion::Resting) {
@@ -84,6 +85,7 @@ void PhysicsWorld::Impl::SyncPart(Part& p) {
         }
     }
     if (refresh) Refresh(e);
+    else if (reshaped) Reshaped(e);
 }
 
 void PhysicsWorld::Impl::SyncBody(Body& b) {

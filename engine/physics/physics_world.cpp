@@ -24,6 +24,9 @@ namespace {
 // apart as a resting contact); trigger volumes need a real overlap.
 constexpr float kContactSlop = 0.01f;
 constexpr float kTriggerSlop = 0.0f;
+// How much smaller than the broadphase's box an entry's bounds may get before the box is
+// made afresh (see UpdateBounds).
+constexpr float kKeptBoundsShrink = 0.9f;
 
 bool Deliverable(const GameObject& o) { return o.activeInHierarchy() && !o.pendingDestroy(); }
 
@@ -152,6 +155,11 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // The tree of what rests re-sorts one leaf per step, not a hundredth of its leaves
+    // (Bullet's default): on an island of thousands of resting colliders that re-sorting
+    // cost more than the rest of the step. Queries and steps find the same pairs and hits;
+    // only the tree's shape differs.
+    broadphase->m_fupdates = 0;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<DynamicsWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<PairFilter>(*this);
@@ -227,6 +235,33 @@ void PhysicsWorld::Impl::Refresh(Entry& e) {
     Wake(e);
 }
 
+void PhysicsWorld::Impl::Reshaped(Entry& e) {
+    btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+    if (!e.inWorld || !proxy) return;
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+    UpdateBounds(e);
+    Wake(e);
+}
+
+void PhysicsWorld::Impl::UpdateBounds(Entry& e) {
+    const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+    if (proxy && !alwaysAwake) {
+        btVector3 lo, hi;
+        e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), lo, hi);
+        // As the world pads it for contacts.
+        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        lo -= pad;
+        hi += pad;
+        const btVector3 had = proxy->m_aabbMax - proxy->m_aabbMin;
+        const btVector3 now = hi - lo;
+        bool keep = true;
+        for (int a = 0; a < 3 && keep; ++a)
+            keep = lo[a] >= proxy->m_aabbMin[a] && hi[a] <= proxy->m_aabbMax[a] && now[a] >= had[a] * kKeptBoundsShrink;
+        if (keep) return;
+    }
+    world->updateSingleAabb(e.object.get());
+}
+
 void PhysicsWorld::Impl::ReportNan(bool& reported, const GameObject& obj, std::string_view what) {
     if (reported) return;
     reported = true;
@@ -237,8 +272,9 @@ void PhysicsWorld::Impl::ReportNan(bool& reported, const GameObject& obj, std::s
 Part* PhysicsWorld::Impl::FindPart(const Collider& c) const { return c.part_; }
 
 Rigidbody* PhysicsWorld::Impl::OwningBody(const Collider& c) const {
+    const ComponentType& type = TypeOf<Rigidbody>();
     for (GameObject* o = &c.gameObject(); o; o = o->parent())
-        if (auto* rb = o->GetComponent<Rigidbody>()) return rb->body_ ? rb : nullptr;
+        if (auto* rb = static_cast<Rigidbody*>(o->GetComponentOfType(type))) return rb->body_ ? rb : nullptr;
     return nullptr;
 }
 

@@ -293,9 +293,19 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
         const btCollisionObject* probe;
         LayerMask mask;
         bool triggers;
-        std::map<std::uint64_t, Collider*> found;
+        glm::vec3 centre;
+        float radius;
+        mutable std::map<std::uint64_t, Collider*> found;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return EntryMayMatch(EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
+            const Entry* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (!EntryMayMatch(e, mask, triggers)) return false;
+            // A terrain under or over the centre within reach touches: its narrow phase
+            // would go through every triangle in the sphere's box to say so.
+            if (e->single && PartMatches(e->single, mask, triggers) && SphereSurelyTouchesTerrain(*e->single, centre, radius)) {
+                found.emplace(e->single->collider->serial(), e->single->collider);
+                return false;
+            }
+            return true;
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                                  const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -311,6 +321,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
     cb.probe = &probe;
     cb.mask = mask;
     cb.triggers = triggers == QueryTriggers::Collide;
+    cb.centre = center;
+    cb.radius = radius;
     impl_->world->contactTest(&probe, cb);
     for (const auto& [serial, c] : cb.found) out.push_back(c);
     return out;

@@ -37,7 +37,8 @@ inline constexpr int FreezeRotation = 112;
 inline constexpr int FreezeAll = 126;
 }  // namespace RigidbodyConstraints
 
-class Rigidbody : public Component {
+// Final: the physics finds a body by its registry entry, which a subclass would not match.
+class Rigidbody final : public Component {
 public:
     float mass() const { return mass_; }
     void SetMass(float kg);

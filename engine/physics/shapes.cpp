@@ -374,6 +374,28 @@ bool RayHeights(const HeightGrid& g, float lowest, float highest, const glm::vec
 
 }  // namespace
 
+bool SphereSurelyTouchesTerrain(const Part& terrain, const glm::vec3& centre, float radius) {
+    if (terrain.collider->shape() != ColliderShape::Terrain || !terrain.heights) return false;
+    const HeightGrid& g = *terrain.heights;
+    const glm::vec3 c = centre - terrain.collider->transform().position();
+    const float dx = g.sizeX / static_cast<float>(g.resolutionX - 1);
+    const float dz = g.sizeZ / static_cast<float>(g.resolutionZ - 1);
+    const float fx = (c.x - g.minX) / dx, fz = (c.z - g.minZ) / dz;
+    if (!(fx >= 0 && fz >= 0 && fx <= static_cast<float>(g.resolutionX - 1) && fz <= static_cast<float>(g.resolutionZ - 1)))
+        return false;
+    const int ix = std::min(static_cast<int>(fx), g.resolutionX - 2);
+    const int iz = std::min(static_cast<int>(fz), g.resolutionZ - 2);
+    const float u = fx - static_cast<float>(ix), v = fz - static_cast<float>(iz);
+    // On the cell's triangle that holds the point (the diagonal from (x+1, z) to (x, z+1)).
+    const float h = u + v <= 1 ? g.sample(ix, iz) + (g.sample(ix + 1, iz) - g.sample(ix, iz)) * u +
+                                     (g.sample(ix, iz + 1) - g.sample(ix, iz)) * v
+                               : g.sample(ix + 1, iz + 1) + (g.sample(ix, iz + 1) - g.sample(ix + 1, iz + 1)) * (1 - u) +
+                                     (g.sample(ix + 1, iz) - g.sample(ix + 1, iz + 1)) * (1 - v);
+    // Well inside: a point at the rim is left to the narrow phase, which has the last word
+    // on touches that close.
+    return std::fabs(c.y - h) < radius * 0.999f - 1e-3f;
+}
+
 namespace {
 
 // Entry distance of a ray into a sphere, when it starts outside.

@@ -17,6 +17,9 @@ CameraView CameraView::Of(const Camera& camera) {
     v.position = t.position();
     v.rotation = glm::normalize(t.rotation());
     v.inverse = glm::conjugate(v.rotation);
+    const glm::mat3 m = glm::mat3_cast(v.inverse);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) v.reach[col][row] = std::abs(m[col][row]);
     v.orthographic = camera.orthographic;
     v.orthographicSize = camera.orthographicSize;
     v.tanHalfFov = std::tan(glm::radians(std::clamp(camera.fieldOfView, 0.01f, 179.0f)) * 0.5f);
@@ -82,10 +85,9 @@ bool CameraView::Sees(const Bounds& b, int layer) const {
     if (layer < 0 || layer > 31) return false;
     if ((static_cast<std::uint32_t>(cullingMask) & (1u << layer)) == 0) return false;
     const Vec3 c = ToCamera(b.center);
-    const glm::mat3 m = glm::mat3_cast(inverse);
     Vec3 e(0.0f);
     for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row) e[row] += std::abs(m[col][row]) * b.extents[col];
+        for (int row = 0; row < 3; ++row) e[row] += reach[col][row] * b.extents[col];
     const float layerDistance = layerDistances[static_cast<std::size_t>(layer)];
     float far = farClip;
     if (layerDistance > 0 && !spherical) far = std::min(far, layerDistance);

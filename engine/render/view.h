@@ -18,6 +18,10 @@ struct CameraView {
     Vec3 position{0.0f};
     Quat rotation{1, 0, 0, 0};
     Quat inverse{1, 0, 0, 0};
+    // The inverse rotation's matrix with every entry made positive: how far a world box's
+    // extents reach along the camera's axes. Made once per view; the visibility test of
+    // every renderer reads it.
+    glm::mat3 reach{1.0f};
     bool orthographic = false;
     float orthographicSize = 5;
     float tanHalfFov = 0.577f;

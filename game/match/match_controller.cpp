@@ -1,5 +1,6 @@
 #include "game/match/match_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -117,19 +118,32 @@ void MatchController::ToggleBigMap() {
     else MiniMapButton();
 }
 
+namespace {
+// The seed of a draw every client of one room makes alike (FNV-1a over the room's name).
+std::uint64_t RoomDrawSeed(std::uint64_t seed, std::string_view room) {
+    std::uint64_t h = 14695981039346656037ULL ^ seed;
+    for (const char c : room) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return h;
+}
+}  // namespace
+
 void MatchController::FirstRun(std::string_view matchScene,
                                const std::function<void(const glm::vec3&)>& createPlayer) {
     isWait = world().activeScene() != matchScene;
     characterIndex = keys::ChosenCharacter(world().settings());
     if (isWait && !waitEnemyCreatPos.empty()) {
-        const auto* at = world().random().Pick(waitEnemyCreatPos);
-        // Programs started with one seed make the same draw: in a room each player stands its
-        // actor number of places further on, so that players never share a point while the
-        // scene has enough of them.
-        if (const auto& net = Net(world()); at && net.InRoom()) {
+        const cf::Ref<cf::GameObject>* at = nullptr;
+        if (const auto& net = Net(world()); net.InRoom() && net.client().Room()) {
+            // Programs started with one seed would draw alike, or apart by whatever else each
+            // has drawn before: in a room the draw is the room's own, made from its name and
+            // the seed, and each player stands its actor number of places past it, so that
+            // players never share a point while the scene has enough of them.
+            cf::Random roomDraw(RoomDrawSeed(world().options().seed, net.client().Room()->name));
             const auto n = waitEnemyCreatPos.size();
-            const auto drawn = static_cast<std::size_t>(at - waitEnemyCreatPos.data());
-            at = &waitEnemyCreatPos[(drawn + static_cast<std::size_t>(net.client().LocalActor() - 1) % n) % n];
+            const auto actor = static_cast<std::size_t>(std::max(1, net.client().LocalActor()) - 1);
+            at = &waitEnemyCreatPos[(roomDraw.PickIndex(n) + actor % n) % n];
+        } else {
+            at = world().random().Pick(waitEnemyCreatPos);
         }
         if (at && *at) createPlayer((*at)->transform().position());
     }

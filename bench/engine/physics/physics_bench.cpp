@@ -1,6 +1,7 @@
 // Physics figures on the generated match map: 100 character controllers walking, 10,000
-// ray casts among 100 characters, 1,000 trigger volumes crossed by 200 driven bodies, and
-// two scene-wide trigger volumes (a circle and a convex prism) over 100 walking bots.
+// ray casts among 100 characters, 1,000 spheres of 70 m looked about with, 1,000 trigger
+// volumes crossed by 200 driven bodies, and two scene-wide trigger volumes (a circle and a
+// convex prism) over 100 walking bots.
 // Each reports the time of one physics step (or of the whole batch of rays) and its share
 // of a 30 Hz frame budget of 33 ms.
 
@@ -172,6 +173,32 @@ void BM_Raycasts(benchmark::State& state) {
     state.counters["hit_share"] = static_cast<double>(hits) / (static_cast<double>(state.iterations()) * count);
 }
 BENCHMARK(BM_Raycasts)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A person looking about for others, as the match autopilot does every frame: spheres of
+// 70 m about points of open ground, over the terrain, the houses and 100 characters.
+void BM_OverlapSpheres(benchmark::State& state) {
+    auto w = NewWorld();
+    const MapInfo map = BuildMap(*w);
+    AddCharacters(*w, map, 100);
+    w->RunFrames(10, kStep);
+    PhysicsWorld& physics = Physics(*w);
+    const int count = static_cast<int>(state.range(0));
+    double seconds = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i) {
+            const glm::vec3 at = map.openGround[static_cast<std::size_t>(i) % map.openGround.size()];
+            found += physics.OverlapSphere(at + glm::vec3(0, 1, 0), 70, kAllLayers, QueryTriggers::Ignore).size();
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double perBatchMs = 1e3 * seconds / static_cast<double>(state.iterations());
+    Report(state, perBatchMs, "batch");
+    state.counters["query_us"] = 1e3 * perBatchMs / count;
+    state.counters["found_each"] = static_cast<double>(found) / (static_cast<double>(state.iterations()) * count);
+}
+BENCHMARK(BM_OverlapSpheres)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_TriggersAndBodies(benchmark::State& state) {
     auto w = NewWorld();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/test_world.h"
 
 namespace cf::test {
@@ -50,6 +52,40 @@ TEST(Transform, ChildFollowsParentAndReparentingKeepsTheWorldPose) {
     EXPECT_EQ(w->roots().size(), 2u);
     p.transform().LookAt({20, 0, 10});
     ExpectNear(p.transform().forward(), {0, 0, 1}, "look at");
+}
+
+TEST(Transform, AWorldPoseReadOnceFollowsEveryLaterWriteAboveIt) {
+    // Each step writes one link of the chain after the grandchild's pose was read, and the
+    // grandchild must answer as if nothing had been kept.
+    TestWorld w;
+    auto& a = w->CreateObject("A");
+    auto& b = w->CreateObject("B");
+    auto& c = w->CreateObject("C");
+    auto& other = w->CreateObject("Other");
+    other.transform().SetPosition({0, 5, 0});
+    b.SetParent(&a);
+    c.SetParent(&b);
+    c.transform().SetLocalPosition({0, 0, 1});
+    struct Step {
+        std::function<void()> write;
+        glm::vec3 position, forward;
+        const char* what;
+    };
+    const Step steps[] = {
+        {[&] { a.transform().SetPosition({10, 0, 0}); }, {10, 0, 1}, {0, 0, 1}, "grandparent moved"},
+        {[&] { a.transform().SetEulerAngles({0, 90, 0}); }, {11, 0, 0}, {1, 0, 0}, "grandparent turned"},
+        {[&] { b.transform().SetLocalScale({2, 2, 2}); }, {12, 0, 0}, {1, 0, 0}, "parent scaled"},
+        {[&] { b.transform().SetLocalEulerAngles({0, 90, 0}); }, {10, 0, -2}, {0, 0, -1}, "parent turned"},
+        {[&] { b.SetParent(&other, false); }, {2, 5, 0}, {1, 0, 0}, "parent moved under another"},
+    };
+    for (const auto& s : steps) {
+        (void)c.transform().position();
+        (void)c.transform().rotation();
+        s.write();
+        ExpectNear(c.transform().position(), s.position, s.what);
+        ExpectNear(c.transform().forward(), s.forward, s.what);
+        ExpectNear(glm::vec3(c.transform().localToWorld() * glm::vec4(0, 0, 0, 1)), s.position, s.what);
+    }
 }
 
 }  // namespace

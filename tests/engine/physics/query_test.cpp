@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -268,6 +269,58 @@ TEST_F(QueryTest, TerrainRaysMeetTheSameTrianglesAsEveryOtherQuery) {
         }
     }
     EXPECT_GT(hits, 80);  // enough of them hit to mean something
+}
+
+// The distance from p to the nearest point of triangle (a, b, c).
+float TriangleDistance(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+    const glm::vec3 n = glm::cross(b - a, c - a);
+    const glm::vec3 q = p - n * (glm::dot(n, p - a) / glm::dot(n, n));
+    if (glm::dot(glm::cross(b - a, q - a), n) >= 0 && glm::dot(glm::cross(c - b, q - b), n) >= 0 &&
+        glm::dot(glm::cross(a - c, q - c), n) >= 0)
+        return glm::length(p - q);
+    auto segment = [&](const glm::vec3& s, const glm::vec3& e) {
+        const float t = std::clamp(glm::dot(p - s, e - s) / glm::dot(e - s, e - s), 0.0f, 1.0f);
+        return glm::length(p - (s + (e - s) * t));
+    };
+    return std::min({segment(a, b), segment(b, c), segment(c, a)});
+}
+
+TEST_F(QueryTest, SpheresOverlapATerrainExactlyWhereItsTrianglesComeWithinTheRadius) {
+    // Spheres above, across and below a bumpy grid, small and large, against a test of every
+    // triangle; a sphere that only grazes the surface (within 1 cm) may go either way.
+    auto g = std::make_shared<HeightGrid>();
+    g->resolutionX = g->resolutionZ = 33;
+    g->sizeX = 64;
+    g->sizeZ = 48;
+    g->minX = -30;
+    g->minZ = -20;
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> bump(0, 6);
+    for (int i = 0; i < 33 * 33; ++i) g->heights.push_back(bump(rng));
+    GameObject& t = w->CreateObject("Terrain");
+    t.transform().SetPosition({3, 1, -2});
+    ASSERT_TRUE(t.AddComponent<TerrainCollider>().SetHeights(g));
+    const StaticTriangles tris = physics().CollectStaticGeometry();
+    std::uniform_real_distribution<float> u(-1, 1), size(0.05f, 1);
+    int touching = 0, apart = 0;
+    for (int i = 0; i < 600; ++i) {
+        const glm::vec3 centre(u(rng) * 40, 4 + u(rng) * 10, u(rng) * 30);
+        const float radius = i % 3 == 0 ? size(rng) * 12 : size(rng) * 2;
+        float nearest = 1e30f;
+        for (std::size_t k = 0; k + 2 < tris.indices.size(); k += 3)
+            nearest = std::min(nearest, TriangleDistance(centre, tris.vertices[tris.indices[k]],
+                                                         tris.vertices[tris.indices[k + 1]],
+                                                         tris.vertices[tris.indices[k + 2]]));
+        if (std::fabs(nearest - radius) < 0.01f) continue;
+        SCOPED_TRACE(testing::Message() << "sphere " << i << " at " << centre.x << ", " << centre.y << ", " << centre.z
+                                        << " of radius " << radius << ", nearest triangle " << nearest);
+        const auto found = physics().OverlapSphere(centre, radius);
+        ASSERT_EQ(found.size(), nearest < radius ? 1u : 0u);
+        (nearest < radius ? touching : apart) += 1;
+    }
+    // Both answers are common enough to mean something.
+    EXPECT_GT(touching, 100);
+    EXPECT_GT(apart, 100);
 }
 
 TEST_F(QueryTest, AMissingTerrainFileIsReportedByName) {
