@@ -21,8 +21,10 @@
 #include "game/core/world_environment.h"
 #include "game/match/match_controller.h"
 #include "game/player/player_move_control_offline.h"
+#include "game/player/summon_data.h"
 #include "game/types/game_types.h"
 #include "tools/scenegen/catalogue.h"
+#include "tools/scenegen/mounts.h"
 #include "tools/scenegen/output.h"
 
 namespace {
@@ -317,6 +319,34 @@ TEST(MatchScenes, OfflinePlayerJumpsFromThePlaneAndLandsOnTheIsland) {
     ASSERT_TRUE(w->Service<cf::PhysicsWorld>().Raycast(at + glm::vec3(0, 1, 0), {0, -1, 0}, &ground, 10));
     EXPECT_EQ(ground.gameObject()->layer(), 15) << ground.gameObject()->path();
     EXPECT_GT(at.y, 27.0f);
+}
+
+// A mount comes down at up to gravity over its drag when nobody steers it. Wherever a
+// physics step ends on its way, the ground stops it on top: its middle never passes the
+// ground, or the contact pushes it on down and its rider is let go inside the ground.
+TEST(MatchScenes, AMountFallingAtItsFastestLandsOnTopOfTheIsland) {
+    auto w = MakeWorld();
+    World::Scope scope(*w);
+    Load(*w, "MainScene_Offline");
+    auto& physics = w->Service<cf::PhysicsWorld>();
+    const float fastest = 9.81f / 0.25f;
+    // Starting heights a fraction of a step apart meet the ground at every phase of a step.
+    for (int phase = 0; phase < 8; ++phase) {
+        const glm::vec3 spot(-527.5f, 0, 1230);  // open ground on a plateau
+        cf::RaycastHit ground;
+        ASSERT_TRUE(physics.Raycast(spot + glm::vec3(0, 500, 0), {0, -1, 0}, &ground, 1000, 1u << 15));
+        const float start = ground.point.y + 30 + fastest * w->time().fixedDeltaTime * static_cast<float>(phase) / 8;
+        GameObject& mount = w->Instantiate(sg::MountPath(0), {spot.x, start, spot.z}, glm::quat(1, 0, 0, 0));
+        auto* body = mount.GetComponent<cf::Rigidbody>();
+        auto* data = mount.GetComponent<game::SummonData>();
+        ASSERT_TRUE(body && data);
+        w->RunFrames(1, 1.0f / 30.0f);
+        w->RunFrames(30, 1.0f / 30.0f);  // its collider is on after a second
+        body->SetVelocity({0, -fastest, 0});
+        ASSERT_TRUE(w->RunUntil([&] { return data->willDestroy; }, 300, 1.0f / 30.0f)) << "phase " << phase;
+        EXPECT_GT(mount.transform().position().y, ground.point.y) << "phase " << phase;
+        w->Destroy(mount);
+    }
 }
 
 struct Variant {

@@ -6,16 +6,18 @@ namespace cf::scenegen {
 
 namespace {
 
-// A mount is a body of about a metre and a half, a metre high, so that at its fastest it
-// moves less than its height in one physics step and never passes through the ground. Its
-// drag holds the way down to about 27 m/s (gravity less the mount's own lift of 3, over
-// the drag) and the flight ahead to `kSpeed` / drag, 12 m/s.
+// A mount is a body of about a metre and a half across and 1.8 m high. Its drag holds the
+// way down to gravity over the drag, 39 m/s, when nobody steers it (the lift of 3 that a
+// rider's steering adds each frame takes off less than that): 0.78 m in a 0.02 s physics
+// step, less than half its height, so that its middle never passes the ground between two
+// steps, where the contact would push it on down through the ground. The flight ahead is
+// held to `kSpeed` / drag, 12 m/s.
 constexpr double kMass = 1;
 constexpr double kDrag = 0.25;
 constexpr double kSpeed = 3;
 constexpr double kInitialPower = 18;  // a summoned mount rises about 14 m and is back down in 4 s
 constexpr double kColdDownTime = 10;
-const Vec3 kBodySize{1.6, 1.0, 2.4};
+const Vec3 kBodySize{1.6, 1.8, 2.4};
 constexpr int kFreezeRotation = 112;
 
 // Mounts 3 and 10 are ridden standing, on top of the body; the others seated in it.
