@@ -18,6 +18,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/outputs.h"
+#include "app/traffic_meter.h"
 #include "engine/core/content.h"
 #include "engine/core/json_text.h"
 #include "engine/accounts/accounts.h"
@@ -499,6 +500,7 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
     bool frameOutputsWritten = false;
     FrameProfile profile;
     if (o.profile) world.SetProfile(&profile);
+    TrafficMeter traffic(world.Service<Network>().client());
     std::string reason;
     std::string after;  // the scene the start-up scene went on to
     while (reason.empty()) {
@@ -510,12 +512,15 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
             reason = "scene " + o.untilScene + " loaded";
         if (!reason.empty()) break;
         world.Frame(o.frameTime);
+        if (o.profile) traffic.Sample(std::chrono::steady_clock::now());
         if (start == startup && after.empty() && world.activeScene() != startup) after = world.activeScene();
         if (o.snapshotFrame && world.time().frameCount == *o.snapshotFrame) {
             writeFrameOutputs();
             frameOutputsWritten = true;
         }
-        if (o.paced) {
+        // A run in a room keeps real time even unasked: the others play it in real time, and
+        // the room service caps each client's messages per second of wall time.
+        if (o.paced || world.Service<Network>().InRoom()) {
             next += frameDuration;
             const auto now = std::chrono::steady_clock::now();
             // Catch up at most a few frames after a stall instead of racing.
@@ -558,6 +563,7 @@ int Run(const Options& o, std::vector<std::string>* logOut) {
     if (o.profile) {
         world.SetProfile(nullptr);
         std::fputs(profile.Report().c_str(), stdout);
+        std::fputs(traffic.Report(summary.wallTime).c_str(), stdout);
     }
     return summary.exitCode;
 }

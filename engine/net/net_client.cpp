@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <type_traits>
 
 #include "engine/net/call_gate.h"
 #include "engine/process/process_log.h"
@@ -154,6 +155,16 @@ bool NetClient::SendMessage(const M& message, bool reliable, std::string* error)
         enet_packet_destroy(packet);
         return false;
     }
+    auto tally = [&](std::map<std::string, SentKind, std::less<>>& kinds, std::string_view kind) {
+        auto it = kinds.find(kind);
+        if (it == kinds.end()) it = kinds.emplace(std::string(kind), SentKind{}).first;
+        ++it->second.messages;
+        it->second.bytes += scratch_.size();
+    };
+    tally(sent_.kinds, M::kName);
+    if constexpr (std::is_same_v<M, wire::Call>) tally(sent_.calls, message.method);
+    ++sent_.messages;
+    sent_.bytes += scratch_.size();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -212,6 +213,20 @@ public:
         uint64_t datagrams_received = 0;
     };
     Traffic TransportTraffic() const;
+    // Messages this client has handed to the transport since it was made, with their bytes:
+    // what the room service's per-client rate caps count. By message kind ("State", "Call",
+    // ...), and the calls again by method.
+    struct SentKind {
+        uint64_t messages = 0;
+        uint64_t bytes = 0;
+    };
+    struct SentTally {
+        uint64_t messages = 0;
+        uint64_t bytes = 0;
+        std::map<std::string, SentKind, std::less<>> kinds;
+        std::map<std::string, SentKind, std::less<>> calls;
+    };
+    const SentTally& Sent() const { return sent_; }
 
     // Milliseconds of the clock that stamps outgoing state.
     uint32_t ClockMs() const;
@@ -269,6 +284,7 @@ private:
     std::unordered_map<int32_t, SentParams> sent_params_;
     std::unordered_map<int32_t, rooms::wire::ParamMemory> received_params_;
     std::vector<uint8_t> scratch_;
+    SentTally sent_;
 };
 
 }  // namespace cf

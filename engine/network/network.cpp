@@ -14,6 +14,14 @@ rooms::Quat ToWireQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 glm::vec3 FromWireVec(const rooms::Vec3& v) { return {v.x, v.y, v.z}; }
 glm::quat FromWireQuat(const rooms::Quat& q) { return glm::quat(q.w, q.x, q.y, q.z); }
 
+// A view whose pose and parameters have not changed since its last sample is sent again only
+// this often: a receiver that lost the last one, unreliable as samples are, catches up, and
+// a room of a thousand resting items costs a few messages a second instead of hundreds.
+constexpr double kRestingResend = 1.0;
+
+bool SamePose(const rooms::Vec3& a, const rooms::Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SamePose(const rooms::Quat& a, const rooms::Quat& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
 }  // namespace
 
 std::optional<rooms::Value> ToWire(const Value& v) {
@@ -160,6 +168,8 @@ Network::Network(World& world) : world_(world) {
         if (events.leftRoom) events.leftRoom();
     };
     cb.player_entered = [this](const NetPlayer& p) {
+        // The newcomer knows the views at rest only from their creations.
+        resendAll_ = true;
         if (events.playerEntered) events.playerEntered(p);
     };
     cb.player_left = [this](const NetPlayer& p) {
@@ -425,6 +435,12 @@ void Network::OnAfterFrame() {
             e.position = ToWireVec(t.position());
             e.rotation = ToWireQuat(t.rotation());
             if (v->readObserved) e.params = v->readObserved();
+            auto& last = v->sent_;
+            const bool resting = last.valid && SamePose(last.position, e.position) && SamePose(last.rotation, e.rotation) &&
+                                 last.params == e.params;
+            const double at = world_.time().unscaledTime;
+            if (resting && !resendAll_ && at - last.at < kRestingResend) continue;
+            last = {e.position, e.rotation, e.params, at, true};
             out.push_back(std::move(e));
         } else if (auto s = v->track_.Sample(now)) {
             if (v->observePosition) t.SetPosition(FromWireVec(s->position));
@@ -432,6 +448,7 @@ void Network::OnAfterFrame() {
             if (v->applyObserved && !s->params.empty()) v->applyObserved(s->params);
         }
     }
+    if (send) resendAll_ = false;
     if (!out.empty()) client_.SendState(out);
     client_.Flush();
 }

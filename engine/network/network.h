@@ -54,6 +54,15 @@ private:
     std::int32_t owner_ = 0;
     std::int32_t rootView_ = 0;  // the view of the object this copy was created as
     StateTrack track_;
+    // The controlling copy's last sample sent, so a view at rest is sent only now and then.
+    struct SentSample {
+        rooms::Vec3 position;
+        rooms::Quat rotation;
+        std::vector<float> params;
+        double at = 0;  // unscaled game time, the clock of the send interval
+        bool valid = false;
+    };
+    SentSample sent_;
 };
 
 // What the game hears of the room, delivered on the main thread during the frame.
@@ -146,6 +155,8 @@ private:
     std::size_t droppedCalls_ = 0;
     float sendInterval_ = 1.0f / 15.0f;
     double nextSend_ = 0;
+    // Every controlled view goes out at the next send, at rest or not: someone entered.
+    bool resendAll_ = false;
 };
 
 // Conversions between the engine's values and the wire's.

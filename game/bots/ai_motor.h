@@ -151,9 +151,16 @@ private:
     void HitPlayer(PlayerMoveControl& player);
     void CreditKill();
     void FillCrate(cf::GameObject& crate, std::int32_t index, const std::string& path);
+    // Tells the copies the current attack target, or leaves it for a later frame while the
+    // last telling is too recent.
+    void TellAttackTarget();
 
     bool dead_ = false;  // set by the first AIDeath of a life, cleared at activation
     bool dropped_ = false;
+    // The target choice reaches the copies at most once every gap (an unarmed bot draws again
+    // every frame); a choice held back goes out when the gap has passed.
+    double nextTargetCall_ = 0;
+    bool targetCallPending_ = false;
     cf::StepHandle targetCheck_{};
     cf::StepHandle equipSteps_[3]{};
 };

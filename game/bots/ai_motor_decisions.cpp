@@ -31,6 +31,9 @@ constexpr float kPoisonTick = 2;
 constexpr std::int32_t kPoisonDamage = 2;
 constexpr float kTargetCheckSeconds = 0.5f;
 constexpr float kPatrolStop = 0.5f;
+// At most one target call a second per bot: 99 unarmed bots drawing every frame would
+// otherwise send ~3000 calls a second, far over the room service's cap of a client.
+constexpr double kTargetCallGap = 1.0;
 
 float Sqr(float v) { return v * v; }
 float DistanceSqr(const glm::vec3& a, const glm::vec3& b) {
@@ -51,6 +54,7 @@ void AIMotor::OnFrame() {
     }
     const float dt = world().time().deltaTime;
     UpdateAIMotion();
+    if (targetCallPending_) TellAttackTarget();
     if (shootTimer > 0) shootTimer -= dt;
     SoundDirTimer += dt;
     const auto& links = world().Service<BotMatchLinks>();
@@ -171,6 +175,7 @@ bool AIMotor::CheckCanShootEnemy() {
 
 void AIMotor::ChooseTargetMotion() {
     CharacterTargetList& targets = *cTargetsList;
+    const cf::GameObject* before = targets.attackTarget.get();
     for (const auto& o : targets.attackTargetList) {
         if (!o) continue;
         AIMotor* bot = BotOf(o.get());
@@ -183,6 +188,22 @@ void AIMotor::ChooseTargetMotion() {
     }
     cf::GameObject* target = targets.attackTarget.get();
     if (!target) return;
+    // The copies hold the target this copy held before the draw (every other change of it
+    // reaches all copies alike), unless a telling is still held back.
+    if (target == before && !targetCallPending_) return;
+    TellAttackTarget();
+}
+
+void AIMotor::TellAttackTarget() {
+    const double now = world().time().time;
+    if (now < nextTargetCall_) {
+        targetCallPending_ = true;
+        return;
+    }
+    targetCallPending_ = false;
+    cf::GameObject* target = cTargetsList ? cTargetsList->attackTarget.get() : nullptr;
+    if (!target) return;
+    nextTargetCall_ = now + kTargetCallGap;
     if (AIMotor* bot = BotOf(target))
         RPCSender::CallRPC<&AIMotor::GetAttackTarget>(view.get(), *this, RpcTargets::All, bot->AIID, false);
     else if (PlayerMoveControl* player = PlayerOf(target))

@@ -21,6 +21,8 @@
 namespace game {
 
 namespace {
+// How often the master hands the flying plane's position to the relay (twice a second).
+constexpr double kPlanePosGap = 0.5;
 // The map camera's orthographic size over the whole island and over the player's surroundings.
 constexpr float kBigMapSize = 1750;
 constexpr float kMiniMapSize = 300;
@@ -240,8 +242,10 @@ void OnlineControlSyem::OnFrame() {
         RPCSender::CallRPC<&OnlineControlSyem::BombClear>(View(), *this, RpcTargets::All);
     SupplyDropStep();
     WinCheck();
-    if (plane)
+    if (plane && world().time().time >= nextPlanePos_) {
+        nextPlanePos_ = world().time().time + kPlanePosGap;
         if (auto* relay = GameControlReceiver::_instance()) relay->SendPlanePos(plane->transform().position());
+    }
 }
 
 cf::GameObject* OnlineControlSyem::CreateLocalPlayer(const glm::vec3& at) {

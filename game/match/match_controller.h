@@ -262,6 +262,9 @@ private:
     bool exitKnown_ = false;
     glm::vec3 exitAt_{0};
     bool winStarted_ = false;
+    // The plane's position goes to the relay at its own timer, not every frame: the plane's
+    // own state already carries it, and the relay's copy is only kept.
+    double nextPlanePos_ = 0;
 };
 
 class OfflineMatchController : public MatchController, public cf::SingleInstance<OfflineMatchController> {

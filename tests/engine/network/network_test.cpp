@@ -130,6 +130,44 @@ TEST_F(NetworkBinding, CopiesAppearOnEveryClientAndOnlyTheOwnersCopyIsMine) {
     ASSERT_TRUE(StepUntil([&] { return !copy; }));
 }
 
+// A view at rest costs a sample a second, a moving one goes out at every send; a player who
+// joins late still sees where a resting view has come to stand.
+TEST_F(NetworkBinding, RestingViewsAreSentOnlyNowAndThenAndStillReachALateJoiner) {
+    room.Connect(a.world(), "A");
+    room.Create(a.world(), "GameRoomTEST000001");
+    auto& netA = a->Service<Network>();
+    std::vector<GameObject*> resting;
+    for (int i = 0; i < 200; ++i) resting.push_back(netA.Instantiate("PlayerPrefab/P", {float(i), 0, 0}, glm::quat(1, 0, 0, 0)));
+    GameObject* moving = netA.Instantiate("PlayerPrefab/P", {0, 0, 5}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(moving, nullptr);
+    resting.front()->transform().SetPosition({-7, 0, 0});
+    auto states = [&] {
+        const auto& kinds = netA.client().Sent().kinds;
+        auto it = kinds.find("State");
+        return it == kinds.end() ? std::uint64_t{0} : it->second.messages;
+    };
+    Step(30);  // one second: every view goes out at least once
+    const std::uint64_t before = states();
+    for (int f = 0; f < 90; ++f) {
+        moving->transform().SetPosition({0, 0, 5.0f + static_cast<float>(f)});
+        Step();
+    }
+    // 15 sends a second for three seconds; each carries the moving view, and the 200 at rest
+    // (four messages' worth) go out about once a second, not at every send.
+    const std::uint64_t sent = states() - before;
+    EXPECT_GE(sent, 40u);
+    EXPECT_LE(sent, 45u + 4u * 4u);
+
+    room.Connect(b.world(), "B");
+    room.Join(b.world(), "GameRoomTEST000001");
+    auto& netB = b->Service<Network>();
+    const auto id = resting.front()->GetComponent<NetworkView>()->ViewId();
+    ASSERT_TRUE(StepUntil([&] {
+        NetworkView* v = netB.FindView(id);
+        return v && std::abs(v->transform().position().x + 7.0f) < 1e-3f;
+    }));
+}
+
 // A room service that lets a forged call through: the owner's client refuses it in its one
 // check, says so once however often it comes, and runs nothing.
 TEST(NetworkForgedCall, TheClientRefusesItOnceAndLogsItOnce) {

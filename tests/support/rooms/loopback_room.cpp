@@ -6,11 +6,13 @@
 
 namespace cf::test {
 
-LoopbackRoom::LoopbackRoom(rooms::CallPolicy policy, float frameTime, std::optional<rooms::CallPolicy> serverPolicy)
+LoopbackRoom::LoopbackRoom(rooms::CallPolicy policy, float frameTime, std::optional<rooms::CallPolicy> serverPolicy,
+                           const std::function<void(rooms::ServerConfig&)>& configure)
     : policy_(std::move(policy)), frameTime_(frameTime) {
     rooms::ServerConfig cfg;
     cfg.port = 0;
     cfg.policy = serverPolicy ? std::move(*serverPolicy) : policy_;
+    if (configure) configure(cfg);
     server_ = std::make_unique<rooms::Server>(cfg);
     std::string error;
     if (!server_->Start(&error)) throw std::runtime_error("room service: " + error);

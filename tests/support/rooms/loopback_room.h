@@ -19,8 +19,11 @@ public:
     // Both the server and every added client check calls against this table; the server
     // against `serverPolicy` instead when one is given (a looser one lets forged calls reach
     // the clients' own check).
+    // `configure` changes the server's settings before it starts (a test that steps faster
+    // than real time lifts the per-second caps, which count wall time).
     explicit LoopbackRoom(rooms::CallPolicy policy, float frameTime = 1.0f / 30.0f,
-                          std::optional<rooms::CallPolicy> serverPolicy = std::nullopt);
+                          std::optional<rooms::CallPolicy> serverPolicy = std::nullopt,
+                          const std::function<void(rooms::ServerConfig&)>& configure = {});
 
     rooms::Server& server() { return *server_; }
     const rooms::CallPolicy& policy() const { return policy_; }
