@@ -19,6 +19,20 @@ protected:
         Box("Item", {0, 3, 0}, {1, 1, 1}, 8);
         Box("Volume", {0, 1.5f, 0}, {1, 1, 1}, 0, /*trigger=*/true);
     }
+    // A 33 x 33 grid of heights from 0 to 6 drawn from `rng`, 64 x 48 wide, moved off the origin.
+    void BumpyTerrain(std::mt19937& rng) {
+        auto g = std::make_shared<HeightGrid>();
+        g->resolutionX = g->resolutionZ = 33;
+        g->sizeX = 64;
+        g->sizeZ = 48;
+        g->minX = -30;
+        g->minZ = -20;
+        std::uniform_real_distribution<float> bump(0, 6);
+        for (int i = 0; i < 33 * 33; ++i) g->heights.push_back(bump(rng));
+        GameObject& t = w->CreateObject("Terrain");
+        t.transform().SetPosition({3, 1, -2});
+        ASSERT_TRUE(t.AddComponent<TerrainCollider>().SetHeights(g));
+    }
     std::string Down(std::optional<LayerMask> mask, QueryTriggers triggers = QueryTriggers::Collide) {
         RaycastHit hit;
         if (!physics().Raycast({0, 10, 0}, {0, -1, 0}, &hit, kUnbounded, mask, triggers)) return "nothing";
@@ -226,18 +240,8 @@ TEST_F(QueryTest, ASceneTerrainReadsTheGeneratedWorldsHeightField) {
 
 TEST_F(QueryTest, TerrainRaysMeetTheSameTrianglesAsEveryOtherQuery) {
     // A bumpy 33 x 33 grid; every ray is checked against all its triangles one by one.
-    auto g = std::make_shared<HeightGrid>();
-    g->resolutionX = g->resolutionZ = 33;
-    g->sizeX = 64;
-    g->sizeZ = 48;
-    g->minX = -30;
-    g->minZ = -20;
     std::mt19937 rng(5);
-    std::uniform_real_distribution<float> bump(0, 6);
-    for (int i = 0; i < 33 * 33; ++i) g->heights.push_back(bump(rng));
-    GameObject& t = w->CreateObject("Terrain");
-    t.transform().SetPosition({3, 1, -2});
-    ASSERT_TRUE(t.AddComponent<TerrainCollider>().SetHeights(g));
+    BumpyTerrain(rng);
     const StaticTriangles tris = physics().CollectStaticGeometry();
     std::uniform_real_distribution<float> u(-1, 1);
     int hits = 0;
@@ -288,18 +292,8 @@ float TriangleDistance(const glm::vec3& p, const glm::vec3& a, const glm::vec3& 
 TEST_F(QueryTest, SpheresOverlapATerrainExactlyWhereItsTrianglesComeWithinTheRadius) {
     // Spheres above, across and below a bumpy grid, small and large, against a test of every
     // triangle; a sphere that only grazes the surface (within 1 cm) may go either way.
-    auto g = std::make_shared<HeightGrid>();
-    g->resolutionX = g->resolutionZ = 33;
-    g->sizeX = 64;
-    g->sizeZ = 48;
-    g->minX = -30;
-    g->minZ = -20;
     std::mt19937 rng(9);
-    std::uniform_real_distribution<float> bump(0, 6);
-    for (int i = 0; i < 33 * 33; ++i) g->heights.push_back(bump(rng));
-    GameObject& t = w->CreateObject("Terrain");
-    t.transform().SetPosition({3, 1, -2});
-    ASSERT_TRUE(t.AddComponent<TerrainCollider>().SetHeights(g));
+    BumpyTerrain(rng);
     const StaticTriangles tris = physics().CollectStaticGeometry();
     std::uniform_real_distribution<float> u(-1, 1), size(0.05f, 1);
     int touching = 0, apart = 0;
