@@ -26,6 +26,9 @@ constexpr double kPlanePosGap = 0.5;
 // The map camera's orthographic size over the whole island and over the player's surroundings.
 constexpr float kBigMapSize = 1750;
 constexpr float kMiniMapSize = 300;
+inline constexpr cf::SettingKey<float> kAllSource{"AllSource", 0};
+inline constexpr cf::SettingKey<float> kFirstCount{"FirstCount", 0};
+inline constexpr cf::SettingKey<float> kKillSource{"KillSource", 0};
 }  // namespace
 
 // ---------------------------------------------------------------- shared
@@ -116,6 +119,17 @@ void MatchController::CloseBigMapButton() {
 void MatchController::ToggleBigMap() {
     if (playerConvas && playerConvas->activeSelf()) CloseBigMapButton();
     else MiniMapButton();
+}
+
+void MatchController::BankMatchTotals() {
+    auto& s = world().settings();
+    cf::Set(s, keys::kMoney, cf::Get(s, keys::kMoney) + getMoney);
+    cf::Set(s, kAllSource, cf::Get(s, kAllSource) + getMoney);
+    getMoney = 0;
+    cf::Set(s, kFirstCount, cf::Get(s, kFirstCount) + (isFirst ? 1.0f : 0.0f));
+    isFirst = false;
+    cf::Set(s, kKillSource, cf::Get(s, kKillSource) + killSource);
+    killSource = 0;
 }
 
 namespace {

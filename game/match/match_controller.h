@@ -109,6 +109,9 @@ protected:
     // `from` for good.
     static void KeepInRange(std::vector<cf::Ref<cf::GameObject>>& from, std::vector<cf::Ref<cf::GameObject>>& into,
                             const glm::vec3& centre, float distance);
+    // Banks the match's money into the stored money and its running total, counts a first
+    // place once, and adds the kill score; the fields are emptied so a second press adds nothing.
+    void BankMatchTotals();
     // True, and logged, when the local player has already jumped from the plane.
     bool AlreadyLeft(std::string_view how);
     // Both twins first run the same way; they differ in their match scene and in how they

@@ -21,9 +21,6 @@
 namespace game {
 
 namespace {
-inline constexpr cf::SettingKey<float> kAllSource{"AllSource", 0};
-inline constexpr cf::SettingKey<float> kFirstCount{"FirstCount", 0};
-inline constexpr cf::SettingKey<float> kKillSource{"KillSource", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyHelmet{"BuyHelmet", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyArmour{"BuyArmour", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyMedical{"BuyMedical", 0};
@@ -178,21 +175,11 @@ cf::Step OnlineControlSyem::WinSequence() {
 
 void OnlineControlSyem::ClaimReward() {
     Click();
+    BankMatchTotals();
     auto& s = world().settings();
-    cf::Set(s, keys::kMoney, cf::Get(s, keys::kMoney) + getMoney);
-    cf::Set(s, kAllSource, cf::Get(s, kAllSource) + getMoney);
-    getMoney = 0;
-    float firsts = cf::Get(s, kFirstCount);
-    if (isFirst) {
-        firsts += 1;
-        isFirst = false;
-    }
-    cf::Set(s, kFirstCount, firsts);
     const float crystals = Crystals(aliveCount);
     if (crystals > 0) cf::Set(s, keys::kCrystel, cf::Get(s, keys::kCrystel) + crystals);
     else if (auto* hud = MatchHudPanel::Instance(); hud && hud->Diamond) hud->Diamond->SetText("+ 0");
-    cf::Set(s, kKillSource, cf::Get(s, kKillSource) + killSource);
-    killSource = 0;
     world().Log("match").info("reward banked: money {}, crystals {}", cf::FormatFloat(cf::Get(s, keys::kMoney)),
                               cf::FormatFloat(cf::Get(s, keys::kCrystel)));
     auto* account = AccountController::Instance();

@@ -15,27 +15,14 @@
 namespace game {
 
 namespace {
-inline constexpr cf::SettingKey<float> kAllSource{"AllSource", 0};
-inline constexpr cf::SettingKey<float> kFirstCount{"FirstCount", 0};
-inline constexpr cf::SettingKey<float> kKillSource{"KillSource", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyHelmet{"BuyHelmet", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyArmour{"BuyArmour", 0};
 inline constexpr cf::SettingKey<std::int32_t> kBuyMedical{"BuyMedical", 0};
 }  // namespace
 
 void OfflineMatchController::ClaimReward() {
+    BankMatchTotals();
     auto& s = world().settings();
-    cf::Set(s, keys::kMoney, cf::Get(s, keys::kMoney) + getMoney);
-    cf::Set(s, kAllSource, cf::Get(s, kAllSource) + getMoney);
-    getMoney = 0;
-    float firsts = cf::Get(s, kFirstCount);
-    if (isFirst) {
-        firsts += 1;
-        isFirst = false;
-    }
-    cf::Set(s, kFirstCount, firsts);
-    cf::Set(s, kKillSource, cf::Get(s, kKillSource) + killSource);
-    killSource = 0;
     world().Log("match").info("reward banked: money {}", cf::FormatFloat(cf::Get(s, keys::kMoney)));
     // The account gets the stored crystals as they stand: the offline match adds none.
     auto* account = AccountController::Instance();
