@@ -13,7 +13,7 @@
 namespace game::test {
 namespace {
 
-constexpr int kCopyFrames = 3000;
+constexpr int kCopyFrames = cf::test::kWaitFrames;
 
 // A room of two clients, `a` the master, with the bot content on both and a bot of the
 // master's standing near Alice, a's player.

@@ -70,7 +70,7 @@ class Room {
 public:
     Room();
     void Step(int frames = 1);
-    bool StepUntil(const std::function<bool()>& done, int frames = 400);
+    bool StepUntil(const std::function<bool()>& done, int frames = cf::test::kWaitFrames);
     void Connect(PlayerWorld& pw, const std::string& name);
     void Join(PlayerWorld& pw);
     // Runs f with pw's single instances current, as a call from pw's own frame would.

@@ -14,6 +14,11 @@
 
 namespace cf::test {
 
+// How many frames a wait for something to cross the room may take. Each wait ends as soon as
+// it is met; the budget only matters on a machine so loaded that the service's thread and the
+// clients' frames are starved, as under a sanitizer beside other test programs.
+inline constexpr int kWaitFrames = 3000;
+
 class LoopbackRoom {
 public:
     // Both the server and every added client check calls against this table; the server
@@ -31,7 +36,7 @@ public:
     // Steps w with the others and gives its network the room's call table.
     void Add(World& w);
     void Step(int frames = 1);
-    bool StepUntil(const std::function<bool()>& done, int frames = 400);
+    bool StepUntil(const std::function<bool()>& done, int frames = kWaitFrames);
 
     // Connects w's network and waits for the lobby; throws when it does not get there.
     void Connect(World& w, const std::string& playerName);
