@@ -12,6 +12,7 @@ LoopbackRoom::LoopbackRoom(rooms::CallPolicy policy, float frameTime, std::optio
     rooms::ServerConfig cfg;
     cfg.port = 0;
     cfg.policy = serverPolicy ? std::move(*serverPolicy) : policy_;
+    cfg.peer_timeout_ms = kPeerTimeoutMs;
     if (configure) configure(cfg);
     server_ = std::make_unique<rooms::Server>(cfg);
     std::string error;
@@ -42,6 +43,7 @@ void LoopbackRoom::Connect(World& w, const std::string& playerName) {
     s.port = server_->Port();
     s.app_version = "test";
     s.player_name = playerName;
+    s.timeout_ms = kPeerTimeoutMs;
     auto& net = w.Service<Network>();
     if (!net.client().Connect(s) || !StepUntil([&] { return net.client().InLobby(); }))
         throw std::runtime_error("no connection for " + playerName);

@@ -2,6 +2,7 @@
 // A real room service on an ephemeral loopback port, in this process, and the worlds of
 // its clients, stepped in turn on the test's thread: the server, then each world's frame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,12 @@ namespace cf::test {
 // it is met; the budget only matters on a machine so loaded that the service's thread and the
 // clients' frames are starved, as under a sanitizer beside other test programs.
 inline constexpr int kWaitFrames = 3000;
+
+// How long the service and its clients wait for each other before ending the connection.
+// The service runs only inside Step, so a test that loads content or runs one world's
+// frames on its own leaves it unserviced; on a loaded machine under a sanitizer that gap
+// can pass the default ten seconds and end every connection at once.
+inline constexpr std::uint32_t kPeerTimeoutMs = 120000;
 
 class LoopbackRoom {
 public:
