@@ -13,7 +13,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetLayer(int layer) {
     const int was = layer_;
     layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
-    if (watched_ && layer_ != was) world_.NoteChange(*this);
+    if (watchers_ != 0 && layer_ != was) world_.NoteChange(*this);
 }
 
 GameObject* GameObject::root() {

@@ -17,6 +17,10 @@ namespace cf {
 
 class World;
 
+// The modules that mirror what objects hold and hear of their pose and layer writes.
+enum class Watcher : std::uint8_t { Physics, Visibility };
+inline constexpr std::size_t kWatcherCount = 2;
+
 class GameObject {
 public:
     GameObject(World& world, std::string name);
@@ -38,10 +42,14 @@ public:
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int layer);
-    // Pose and layer writes to a watched object reach the world's change watcher, so a
-    // module that mirrors poses (the physics) visits only what changed.
-    bool watched() const { return watched_; }
-    void SetWatched(bool on) { watched_ = on; }
+    // Pose and layer writes to a watched object reach the world's change watchers that
+    // watch it, so a module that mirrors poses (the physics) or keeps world boxes (the
+    // visibility pass) visits only what changed.
+    bool watched() const { return watchers_ != 0; }
+    bool watchedBy(Watcher w) const { return (watchers_ & Bit(w)) != 0; }
+    void SetWatched(Watcher w, bool on) {
+        watchers_ = static_cast<std::uint8_t>(on ? watchers_ | Bit(w) : watchers_ & ~Bit(w));
+    }
     // The resource path of the template this object was copied from ("" for scene objects).
     const std::string& templatePath() const { return templatePath_; }
 
@@ -108,6 +116,7 @@ private:
     void RecomputeActive(bool parentActive, std::vector<GameObject*>& turnedOn, std::vector<GameObject*>& turnedOff);
     template <class T>
     T* FindInChildren(bool includeInactive) const;
+    static constexpr std::uint8_t Bit(Watcher w) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(w)); }
 
     World& world_;
     Transform transform_;
@@ -121,7 +130,7 @@ private:
     bool activeInHierarchy_ = false;
     bool keep_ = false;
     bool pendingDestroy_ = false;
-    bool watched_ = false;
+    std::uint8_t watchers_ = 0;  // one bit per Watcher
     bool live_ = false;  // part of the world (not a staging copy of a load in progress)
     double destroyAt_ = -1;
     GameObject* parent_ = nullptr;

@@ -3,6 +3,7 @@
 // services of the engine modules. Nothing lives in process-wide globals, so a test can
 // run several clients, each with its own world, in one process and step them in turn.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -59,7 +60,7 @@ public:
     virtual FrameSection profileSection() const { return FrameSection::Rest; }
 };
 
-// Told of every pose or layer write to a watched object (GameObject::SetWatched).
+// Told of every pose or layer write to an object it watches (GameObject::SetWatched).
 class ChangeWatcher {
 public:
     virtual ~ChangeWatcher() = default;
@@ -190,10 +191,13 @@ public:
     // --- a frame profile that times each part of every frame (null: none)
     void SetProfile(FrameProfile* p) { profile_ = p; }
 
-    // --- the one watcher of watched objects' pose and layer writes (null: none)
-    void SetChangeWatcher(ChangeWatcher* w) { changeWatcher_ = w; }
+    // --- the watchers of watched objects' pose and layer writes, one per kind (null: none)
+    void SetChangeWatcher(Watcher kind, ChangeWatcher* w) { changeWatchers_[static_cast<std::size_t>(kind)] = w; }
     void NoteChange(GameObject& o) {
-        if (changeWatcher_) changeWatcher_->ObjectChanged(o);
+        for (std::size_t i = 0; i < kWatcherCount; ++i) {
+            const auto kind = static_cast<Watcher>(i);
+            if (changeWatchers_[i] && o.watchedBy(kind)) changeWatchers_[i]->ObjectChanged(o);
+        }
     }
 
     // --- per-world single-instance slots
@@ -308,7 +312,7 @@ private:
 
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;
     std::unordered_map<std::type_index, Ref<Component>> instances_;
-    ChangeWatcher* changeWatcher_ = nullptr;
+    std::array<ChangeWatcher*, kWatcherCount> changeWatchers_{};
     FrameProfile* profile_ = nullptr;
     bool timing_ = false;
 

@@ -190,7 +190,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Impl::Watch(Part& p) {
     GameObject& o = p.collider->gameObject();
     watched[&o].parts.push_back(&p);
-    o.SetWatched(true);
+    o.SetWatched(Watcher::Physics, true);
 }
 
 void PhysicsWorld::Impl::Unwatch(Part& p) {
@@ -205,14 +205,14 @@ void PhysicsWorld::Impl::Unwatch(Part& p) {
     list.erase(std::remove(list.begin(), list.end(), &p), list.end());
     if (list.empty() && !it->second.body) {
         watched.erase(it);
-        p.collider->gameObject().SetWatched(false);
+        p.collider->gameObject().SetWatched(Watcher::Physics, false);
     }
 }
 
 void PhysicsWorld::Impl::Watch(Body& b) {
     GameObject& o = b.rb->gameObject();
     watched[&o].body = &b;
-    o.SetWatched(true);
+    o.SetWatched(Watcher::Physics, true);
 }
 
 void PhysicsWorld::Impl::Unwatch(Body& b) {
@@ -226,7 +226,7 @@ void PhysicsWorld::Impl::Unwatch(Body& b) {
     it->second.body = nullptr;
     if (it->second.parts.empty()) {
         watched.erase(it);
-        b.rb->gameObject().SetWatched(false);
+        b.rb->gameObject().SetWatched(Watcher::Physics, false);
     }
 }
 

@@ -826,11 +826,11 @@ void PhysicsWorld::Impl::ForgetPairs(const Collider& c, bool notify) {
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(*this)) {
     defaultMask_ = DefaultRaycastLayers(world.content());
     impl_->world->setGravity(ToBt(gravity_));
-    world.SetChangeWatcher(this);
+    world.SetChangeWatcher(Watcher::Physics, this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    world_.SetChangeWatcher(nullptr);
+    world_.SetChangeWatcher(Watcher::Physics, nullptr);
     // Components outlive the service when the world is torn down; they must not reach
     // back into it.
     for (auto& p : impl_->parts) p->collider->part_ = nullptr;

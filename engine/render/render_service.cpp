@@ -15,6 +15,8 @@ namespace cf {
 namespace {
 
 constexpr std::size_t kMaxRecords = 1024;
+// A renderer whose box and layer stayed the same over this many passes joins the grid.
+constexpr std::uint64_t kRestPasses = 30;
 
 // Shaders every content has without listing them.
 constexpr std::string_view kBuiltInShaders[] = {"Standard",        "Unlit/Color",  "Unlit/Texture",
@@ -58,9 +60,10 @@ std::shared_ptr<Texture2D> ReadPicture(const Content& content, const std::string
 
 RenderService::RenderService(World& world) : world_(world) {
     for (auto s : kBuiltInShaders) shaders_.emplace(std::string(s), std::make_shared<Shader>(std::string(s)));
+    world.SetChangeWatcher(Watcher::Visibility, this);
 }
 
-RenderService::~RenderService() = default;
+RenderService::~RenderService() { world_.SetChangeWatcher(Watcher::Visibility, nullptr); }
 
 // ---------------------------------------------------------------- tables
 
@@ -332,22 +335,142 @@ void RenderService::AddRenderer(Renderer& r) {
     boundsFresh_ = layersFresh_ = false;
     renderers_.push_back(&r);
     seenStamp_.push_back(0);
+    worldBounds_.emplace_back();
+    layers_.push_back(0);
+    changedAt_.push_back(pass_);
+    shown_.push_back(r.visible_ ? 1 : 0);
+    r.cell_ = -1;
+    r.movingIndex_ = moving_.size();
+    moving_.push_back(static_cast<std::uint32_t>(r.slot_));
+    r.pending_ = false;
+    MarkPending(r);
+    GameObject& o = r.gameObject();
+    auto [it, first] = onObject_.try_emplace(&o, &r);
+    r.nextOnObject_ = first ? nullptr : it->second;
+    it->second = &r;
+    o.SetWatched(Watcher::Visibility, true);
 }
 
 void RenderService::RemoveRenderer(Renderer& r) {
     if (!r.registered_) return;
     r.registered_ = false;
     boundsFresh_ = layersFresh_ = false;
-    const std::size_t slot = r.slot_;
-    renderers_[slot] = renderers_.back();
-    renderers_[slot]->slot_ = slot;
-    seenStamp_[slot] = seenStamp_.back();
+    if (r.cell_ >= 0) {
+        const std::int64_t moved = grid_.Remove({r.cell_, r.cellIndex_});
+        if (moved >= 0) renderers_[static_cast<std::size_t>(moved)]->cellIndex_ = r.cellIndex_;
+        r.cell_ = -1;
+    } else {
+        RemoveMoving(r.movingIndex_);
+    }
+    if (r.pending_) {
+        Renderer* last = pending_.back();
+        pending_[r.pendingIndex_] = last;
+        last->pendingIndex_ = r.pendingIndex_;
+        pending_.pop_back();
+        r.pending_ = false;
+    }
+    GameObject& o = r.gameObject();
+    if (auto it = onObject_.find(&o); it != onObject_.end()) {
+        Renderer** link = &it->second;
+        while (*link && *link != &r) link = &(*link)->nextOnObject_;
+        if (*link) *link = r.nextOnObject_;
+        if (!it->second) {
+            onObject_.erase(it);
+            o.SetWatched(Watcher::Visibility, false);
+        }
+    }
+    r.nextOnObject_ = nullptr;
+    const std::size_t slot = r.slot_, last = renderers_.size() - 1;
+    if (slot != last) {
+        Renderer* m = renderers_[last];
+        renderers_[slot] = m;
+        m->slot_ = slot;
+        seenStamp_[slot] = seenStamp_[last];
+        worldBounds_[slot] = worldBounds_[last];
+        layers_[slot] = layers_[last];
+        changedAt_[slot] = changedAt_[last];
+        shown_[slot] = shown_[last];
+        if (m->cell_ >= 0) grid_.SetSlot({m->cell_, m->cellIndex_}, static_cast<std::uint32_t>(slot));
+        else moving_[m->movingIndex_] = static_cast<std::uint32_t>(slot);
+    }
     renderers_.pop_back();
     seenStamp_.pop_back();
+    worldBounds_.pop_back();
+    layers_.pop_back();
+    changedAt_.pop_back();
+    shown_.pop_back();
     if (r.visible_) {
         r.visible_ = false;
         // A renderer switched off stops being seen; one on its way out hears nothing more.
         if (!r.gameObject().pendingDestroy()) r.gameObject().SendHook<Hook::BecameInvisible>();
+    }
+}
+
+void RenderService::ObjectChanged(GameObject& changed) {
+    // Once marked, its renderers are read again at the next reading whatever else changes;
+    // the object is watched again from then on.
+    changed.SetWatched(Watcher::Visibility, false);
+    auto it = onObject_.find(&changed);
+    if (it == onObject_.end()) return;
+    for (Renderer* r = it->second; r; r = r->nextOnObject_) MarkPending(*r);
+}
+
+void RenderService::MarkPending(Renderer& r) {
+    if (r.pending_ || !r.registered_) return;
+    r.pending_ = true;
+    r.pendingIndex_ = pending_.size();
+    pending_.push_back(&r);
+}
+
+void RenderService::RemoveMoving(std::size_t index) {
+    const std::uint32_t last = moving_.back();
+    moving_[index] = last;
+    renderers_[last]->movingIndex_ = index;
+    moving_.pop_back();
+}
+
+void RenderService::TakeOutOfGrid(Renderer& r) {
+    const std::int64_t moved = grid_.Remove({r.cell_, r.cellIndex_});
+    if (moved >= 0) renderers_[static_cast<std::size_t>(moved)]->cellIndex_ = r.cellIndex_;
+    r.cell_ = -1;
+    r.movingIndex_ = moving_.size();
+    moving_.push_back(static_cast<std::uint32_t>(r.slot_));
+}
+
+void RenderService::RefreshBoxes() {
+    for (Renderer* r : pending_) {
+        const std::size_t s = r->slot_;
+        worldBounds_[s] = r->bounds();
+        layers_[s] = r->gameObject().layer();
+        changedAt_[s] = pass_;
+        if (r->cell_ >= 0) TakeOutOfGrid(*r);
+        r->pending_ = false;
+        r->gameObject().SetWatched(Watcher::Visibility, true);
+    }
+    pending_.clear();
+    for (std::size_t i = 0; i < moving_.size();) {
+        const std::uint32_t s = moving_[i];
+        if (pass_ - changedAt_[s] < kRestPasses || !VisibilityGrid::Fits(worldBounds_[s], layers_[s])) {
+            ++i;
+            continue;
+        }
+        Renderer& r = *renderers_[s];
+        RemoveMoving(i);
+        const auto place = grid_.Insert(s, worldBounds_[s], layers_[s]);
+        r.cell_ = place.cell;
+        r.cellIndex_ = place.index;
+    }
+    grid_.Tidy();
+}
+
+void RenderService::RefreshLayers() {
+    for (Renderer* r : pending_) {
+        const std::size_t s = r->slot_;
+        const int layer = r->gameObject().layer();
+        if (layer == layers_[s]) continue;
+        layers_[s] = layer;
+        changedAt_[s] = pass_;
+        if (r->cell_ >= 0) TakeOutOfGrid(*r);
     }
 }
 
@@ -378,24 +501,30 @@ void RenderService::RenderCamera(Camera& camera, const Shader* replacement, bool
     obj.SendHook<Hook::PreRender>();
     const CameraView view = CameraView::Of(camera);
     int visible = 0;
-    for (std::size_t i = 0; i < renderers_.size(); ++i) {
-        Renderer* r = renderers_[i];
-        if (inFrame && !boundsFresh_) {
-            worldBounds_.resize(renderers_.size());
-            for (std::size_t k = 0; k < renderers_.size(); ++k) worldBounds_[k] = renderers_[k]->bounds();
-            boundsFresh_ = true;
-        }
-        if (inFrame && !layersFresh_) {
-            layers_.resize(renderers_.size());
-            for (std::size_t k = 0; k < renderers_.size(); ++k) layers_[k] = renderers_[k]->gameObject().layer();
+    const auto mask = static_cast<std::uint32_t>(view.cullingMask);
+    if (inFrame) {
+        if (!boundsFresh_) {
+            RefreshBoxes();
+            boundsFresh_ = layersFresh_ = true;
+        } else if (!layersFresh_) {
+            RefreshLayers();
             layersFresh_ = true;
         }
-        const int layer = inFrame ? layers_[i] : r->gameObject().layer();
-        // Outside the culling mask: not seen, whatever its box.
-        if (layer < 0 || layer > 31 || (static_cast<std::uint32_t>(view.cullingMask) & (1u << layer)) == 0) continue;
-        if (!view.Sees(inFrame ? worldBounds_[i] : r->bounds(), layer)) continue;
-        ++visible;
-        if (inFrame) seenStamp_[i] = pass_;
+        visible = grid_.See(view, seenStamp_, pass_);
+        for (const std::uint32_t s : moving_) {
+            const int layer = layers_[s];
+            // Outside the culling mask: not seen, whatever its box.
+            if (layer < 0 || layer > 31 || (mask & (1u << layer)) == 0) continue;
+            if (!view.Sees(worldBounds_[s], layer)) continue;
+            ++visible;
+            seenStamp_[s] = pass_;
+        }
+    } else {
+        for (Renderer* r : renderers_) {
+            const int layer = r->gameObject().layer();
+            if (layer < 0 || layer > 31 || (mask & (1u << layer)) == 0) continue;
+            if (view.Sees(r->bounds(), layer)) ++visible;
+        }
     }
     RenderTexture* target = camera.target();
     if (target) {
@@ -441,9 +570,10 @@ void RenderService::OnAfterFrame() {
     }
     std::vector<Ref<GameObject>> became, left;
     for (std::size_t i = 0; i < renderers_.size(); ++i) {
-        Renderer* r = renderers_[i];
         const bool now = seenStamp_[i] == pass_;
-        if (now == r->visible_) continue;
+        if (now == (shown_[i] != 0)) continue;
+        shown_[i] = now ? 1 : 0;
+        Renderer* r = renderers_[i];
         r->visible_ = now;
         (now ? became : left).emplace_back(&r->gameObject());
     }

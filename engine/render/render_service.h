@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -33,6 +34,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/view.h"
+#include "engine/render/visibility_grid.h"
 
 namespace cf {
 
@@ -58,7 +60,7 @@ struct DrawRecord {
     std::uint64_t frame = 0;
 };
 
-class RenderService : public WorldService {
+class RenderService : public WorldService, private ChangeWatcher {
 public:
     explicit RenderService(World& world);
     ~RenderService() override;
@@ -111,11 +113,21 @@ public:
     void RemoveCamera(Camera& c);
     void AddRenderer(Renderer& r);
     void RemoveRenderer(Renderer& r);
+    void BoundsChanged(Renderer& r) { MarkPending(r); }
     void AddMarker(MapMarker& m);
     void RemoveMarker(MapMarker& m);
     void RenderCamera(Camera& camera, const Shader* replacement, bool inFrame);
 
 private:
+    void ObjectChanged(GameObject& changed) override;
+    void MarkPending(Renderer& r);
+    // Brings the boxes and layers of the changed renderers up to date (a renderer whose box
+    // changes leaves the grid), then lets those that have rested for a while join the grid.
+    void RefreshBoxes();
+    // Brings the layers of the changed renderers up to date; their boxes wait.
+    void RefreshLayers();
+    void TakeOutOfGrid(Renderer& r);
+    void RemoveMoving(std::size_t index);
     void LoadTables();
     void Record(DrawRecord r);
     void Paint(Texture2D& picture, const CameraView& view);
@@ -131,11 +143,22 @@ private:
     std::map<std::string, std::shared_ptr<RenderTexture>, std::less<>> named_;
     std::shared_ptr<RenderTexture> screen_;
     std::vector<Camera*> cameras_;
-    std::vector<Renderer*> renderers_;
     std::vector<MapMarker*> markers_;
-    std::vector<std::uint64_t> seenStamp_;  // per renderer slot: the pass that last saw it
-    std::vector<Bounds> worldBounds_;  // per renderer slot, computed once per pass
-    std::vector<int> layers_;          // per renderer slot, read again after a camera's own render steps
+    // --- the enabled renderers, by slot. A frame's visibility pass reads their boxes once
+    // (again after a renderer came or went) and their layers again after a camera's own
+    // render steps; only the renderers whose pose, box or layer changed are read again, as
+    // the others would give what they gave before.
+    std::vector<Renderer*> renderers_;
+    std::vector<std::uint64_t> seenStamp_;  // the pass that last saw it
+    std::vector<Bounds> worldBounds_;       // as of the last reading
+    std::vector<int> layers_;               // as of the last reading
+    std::vector<std::uint64_t> changedAt_;  // the pass its box or layer last changed at
+    std::vector<std::uint8_t> shown_;       // its isVisible
+    std::vector<std::uint32_t> moving_;     // slots tested on their own, not in the grid
+    std::vector<Renderer*> pending_;        // changed since their last reading
+    // Each watched object's first enabled renderer; the rest follow Renderer::nextOnObject_.
+    std::unordered_map<const GameObject*, Renderer*> onObject_;
+    VisibilityGrid grid_;
     bool layersFresh_ = false;
     bool boundsFresh_ = false;
     std::uint64_t pass_ = 0;

@@ -8,19 +8,29 @@ namespace cf {
 
 Bounds Renderer::bounds() const {
     const Transform& t = transform();
-    if (t.version() == cachedVersion_ && boundsCenter == cachedCenter_ && boundsSize == cachedSize_)
+    if (t.version() == cachedVersion_ && boundsCenter_ == cachedCenter_ && boundsSize_ == cachedSize_)
         return cachedBounds_;
     const glm::mat4 m = t.localToWorld();
     Bounds b;
-    b.center = Vec3(m * glm::vec4(boundsCenter, 1.0f));
-    const Vec3 e = boundsSize * 0.5f;
+    b.center = Vec3(m * glm::vec4(boundsCenter_, 1.0f));
+    const Vec3 e = boundsSize_ * 0.5f;
     for (int row = 0; row < 3; ++row)
         b.extents[row] = std::abs(m[0][row]) * e.x + std::abs(m[1][row]) * e.y + std::abs(m[2][row]) * e.z;
     cachedBounds_ = b;
     cachedVersion_ = t.version();
-    cachedCenter_ = boundsCenter;
-    cachedSize_ = boundsSize;
+    cachedCenter_ = boundsCenter_;
+    cachedSize_ = boundsSize_;
     return b;
+}
+
+void Renderer::SetBoundsCenter(const Vec3& c) {
+    boundsCenter_ = c;
+    if (registered_) world().Service<RenderService>().BoundsChanged(*this);
+}
+
+void Renderer::SetBoundsSize(const Vec3& s) {
+    boundsSize_ = s;
+    if (registered_) world().Service<RenderService>().BoundsChanged(*this);
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
@@ -60,8 +70,10 @@ void Renderer::OnDisable() {
 }
 
 void Renderer::Describe(TypeBuilder<Renderer>& t) {
-    CF_FIELD(t, boundsCenter);
-    CF_FIELD(t, boundsSize);
+    t.Property<Vec3>(
+        "boundsCenter", [](const Renderer& r) { return r.boundsCenter_; }, [](Renderer& r, Vec3 v) { r.SetBoundsCenter(v); });
+    t.Property<Vec3>(
+        "boundsSize", [](const Renderer& r) { return r.boundsSize_; }, [](Renderer& r, Vec3 v) { r.SetBoundsSize(v); });
     CF_FIELD(t, materials);
     CF_FIELD(t, sortingOrder);
 }

@@ -31,12 +31,14 @@ struct Bounds {
 
 class Renderer : public Component {
 public:
-    // The local box the renderer covers (its mesh bounds), centred on boundsCenter.
-    Vec3 boundsCenter{0.0f};
-    Vec3 boundsSize{1.0f};
     std::vector<AssetRef<MaterialAsset>> materials;
     int sortingOrder = 0;
 
+    // The local box the renderer covers (its mesh bounds), centred on boundsCenter.
+    const Vec3& boundsCenter() const { return boundsCenter_; }
+    const Vec3& boundsSize() const { return boundsSize_; }
+    void SetBoundsCenter(const Vec3& c);
+    void SetBoundsSize(const Vec3& s);
     Bounds bounds() const;
     bool isVisible() const { return visible_; }
 
@@ -57,11 +59,20 @@ public:
 
 private:
     friend class RenderService;
+    Vec3 boundsCenter_{0.0f};
+    Vec3 boundsSize_{1.0f};
     std::vector<std::shared_ptr<Material>> shared_;
     bool instanced_ = false;
     bool visible_ = false;
+    // --- the render service's records of it while it is enabled
     bool registered_ = false;
+    bool pending_ = false;  // its box or layer changed since the visibility pass last read them
     std::size_t slot_ = 0;
+    std::size_t pendingIndex_ = 0;
+    std::int32_t cell_ = -1;  // its place in the grid of resting renderers; -1: tested on its own
+    std::uint32_t cellIndex_ = 0;
+    std::size_t movingIndex_ = 0;  // among those tested on their own
+    Renderer* nextOnObject_ = nullptr;  // the object's next enabled renderer
     // The last world box, for the transform version and local box it was made from: the
     // visibility pass asks every renderer each frame, and most of them never move.
     mutable Bounds cachedBounds_;

@@ -1,7 +1,9 @@
 #include "engine/render/view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -104,6 +106,52 @@ bool CameraView::Sees(const Bounds& b, int layer) const {
     if (layerDistance > 0 && spherical && glm::length(b.center - position) - glm::length(b.extents) > layerDistance)
         return false;
     return true;
+}
+
+CameraView::Reach CameraView::Classify(const Vec3& lo, const Vec3& hi, std::uint32_t layers) const {
+    const auto mask = static_cast<std::uint32_t>(cullingMask);
+    if ((layers & mask) == 0) return Reach::Outside;
+    const Vec3 center = (lo + hi) * 0.5f;
+    Vec3 half = (hi - lo) * 0.5f;
+    auto largest = [](const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); };
+    half += Vec3(0.01f + 1e-4f * (std::max(largest(center), largest(position)) + largest(half)));
+    const Vec3 c = ToCamera(center);
+    Vec3 e(0.0f);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) e[row] += reach[col][row] * half[col];
+    const float tx = tanHalfFov * aspect, ty = tanHalfFov;
+    const float w = orthographicSize * aspect, h = orthographicSize;
+
+    // Outside: a test that every box inside fails. Cull distances only bring the far plane
+    // nearer, so the far clip is the farthest any layer sees.
+    if (c.z + e.z < nearClip || c.z - e.z > farClip) return Reach::Outside;
+    if (orthographic) {
+        if (std::abs(c.x) - e.x > w || std::abs(c.y) - e.y > h) return Reach::Outside;
+    } else {
+        const float rx = e.x + tx * e.z, ry = e.y + ty * e.z;
+        if (c.x - tx * c.z > rx || -c.x - tx * c.z > rx) return Reach::Outside;
+        if (c.y - ty * c.z > ry || -c.y - ty * c.z > ry) return Reach::Outside;
+    }
+
+    // Inside: every box inside passes every test of its own layer. The comparisons are
+    // written so that a value that is not a number answers Partial.
+    if ((layers & ~mask) != 0) return Reach::Partial;
+    float far = farClip, sphere = std::numeric_limits<float>::infinity();
+    float& limit = spherical ? sphere : far;
+    for (std::uint32_t rest = layers; rest != 0; rest &= rest - 1) {
+        const float d = layerDistances[static_cast<std::size_t>(std::countr_zero(rest))];
+        if (d > 0) limit = std::min(limit, d);
+    }
+    if (!(c.z - e.z > nearClip && c.z + e.z < far)) return Reach::Partial;
+    if (orthographic) {
+        if (!(std::abs(c.x) + e.x < w && std::abs(c.y) + e.y < h)) return Reach::Partial;
+    } else {
+        const float nearest = c.z - e.z;
+        if (!(std::abs(c.x) + e.x < tx * nearest && std::abs(c.y) + e.y < ty * nearest)) return Reach::Partial;
+    }
+    if (sphere != std::numeric_limits<float>::infinity() && !(glm::length(center - position) + glm::length(half) < sphere))
+        return Reach::Partial;
+    return Reach::Inside;
 }
 
 }  // namespace cf

@@ -3,6 +3,7 @@
 // and a picture painted later uses the view the camera had when it drew.
 
 #include <array>
+#include <cstdint>
 
 #include "engine/math/color.h"
 #include "engine/math/types.h"
@@ -50,6 +51,13 @@ struct CameraView {
     }
     // Frustum, culling mask and the layer's cull distance.
     bool Sees(const Bounds& b, int layer) const;
+
+    // How a box holding other boxes stands to the view: Outside when Sees is false for every
+    // box inside it on any of the layers, Inside when Sees is true for every one, otherwise
+    // Partial. The box is widened by a margin far above the rounding of either test, so the
+    // answer holds for the boxes' computed tests, not only for exact ones.
+    enum class Reach { Outside, Inside, Partial };
+    Reach Classify(const Vec3& lo, const Vec3& hi, std::uint32_t layers) const;
 };
 
 }  // namespace cf

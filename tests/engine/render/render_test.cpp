@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include "engine/core/content.h"
 #include "engine/math/rotation.h"
@@ -8,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
 #include "engine/render/render_service.h"
+#include "engine/render/view.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_world.h"
 
@@ -366,6 +368,83 @@ TEST_F(Rendering, EachCameraSeesTheLayersItsOwnRenderStepsLeave) {
                            {"name": "Item", "position": [0, 0, 5], "components": [{"type": "MeshRenderer"}]}]})");
         t.RunFrames(2);
         EXPECT_EQ(t.Get<MeshRenderer>("Item").isVisible(), c.visible) << c.what;
+    }
+}
+
+// Hundreds of renderers over a wide area, seen by a perspective camera with cull distances,
+// one with spherical cull distances and a top-down orthographic one, all moving; between
+// frames renderers move (alone and with their parent), change layer and box, and are
+// switched off and on. After every frame each renderer is visible exactly when some camera's
+// test of its own box says so, and each camera's count of what it drew agrees.
+TEST_F(Rendering, WhatEachRendererIsSeenByMatchesTestingItsOwnBoxThroughMovesAndChanges) {
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::string objects = R"({"name": "Wide", "components": [{"type": "Camera", "fieldOfView": 70, "farClipPlane": 300}]},
+        {"name": "Round", "components": [{"type": "Camera", "depth": 1, "farClipPlane": 250, "layerCullSpherical": true}]},
+        {"name": "Map", "rotation": [90, 0, 0], "components": [{"type": "Camera", "depth": 2, "orthographic": true,
+            "orthographicSize": 60, "cullingMask": -33}]},
+        {"name": "Mover", "children": [)";
+    constexpr int kCarried = 20, kLoose = 580;
+    auto renderer = [&](int i) {
+        const float size = i % 50 == 0 ? 150.0f : uniform(0.2f, 20.0f);
+        return "{\"name\": \"R" + std::to_string(i) + "\", \"layer\": " + std::to_string(i % 8) + ", \"position\": [" +
+               std::to_string(uniform(-500, 500)) + ", " + std::to_string(uniform(-20, 40)) + ", " +
+               std::to_string(uniform(-500, 500)) + "], \"components\": [{\"type\": \"MeshRenderer\", \"boundsSize\": [" +
+               std::to_string(size) + ", " + std::to_string(uniform(0.2f, 30.0f)) + ", " + std::to_string(size * 0.5f) +
+               "]}]}";
+    };
+    for (int i = 0; i < kCarried; ++i) objects += (i ? ", " : "") + renderer(i);
+    objects += "]}";
+    for (int i = kCarried; i < kCarried + kLoose; ++i) objects += ", " + renderer(i);
+    w.Load("{\"objects\": [" + objects + "]}");
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < kCarried + kLoose; ++i)
+        renderers.push_back(&w.Get<MeshRenderer>(i < kCarried ? "Mover/R" + std::to_string(i) : "R" + std::to_string(i)));
+    std::vector<Camera*> cameras{&w.Get<Camera>("Wide"), &w.Get<Camera>("Round"), &w.Get<Camera>("Map")};
+    const float wideDistances[] = {0, 0, 60, 150};
+    cameras[0]->SetLayerCullDistances(wideDistances);
+    const float roundDistances[] = {0, 80};
+    cameras[1]->SetLayerCullDistances(roundDistances);
+
+    for (int frame = 0; frame < 150; ++frame) {
+        for (Camera* c : cameras) {
+            const Vec3 at(uniform(-400, 400), c->orthographic ? 200.0f : uniform(-10, 60), uniform(-400, 400));
+            c->transform().SetPositionAndRotation(at, c->orthographic ? Euler(90, uniform(0, 360), 0)
+                                                                      : Euler(uniform(-30, 30), uniform(0, 360), 0));
+        }
+        if (frame >= 40) {
+            // Long after the grid has taken them in, some renderers change each frame.
+            for (int k = 0; k < 6; ++k) {
+                MeshRenderer& r = *renderers[static_cast<std::size_t>(rng() % renderers.size())];
+                switch (rng() % 5) {
+                    case 0: r.transform().SetPosition(Vec3(uniform(-500, 500), uniform(-20, 40), uniform(-500, 500))); break;
+                    case 1: r.gameObject().SetLayer(static_cast<int>(rng() % 8)); break;
+                    case 2: r.SetBoundsSize(Vec3(uniform(0.2f, 40.0f))); break;
+                    case 3: r.SetBoundsCenter(Vec3(uniform(-30, 30), 0, uniform(-30, 30))); break;
+                    default: r.SetEnabled(!r.enabled()); break;
+                }
+            }
+            if (frame % 10 == 0) w.Find("Mover").transform().SetPosition(Vec3(uniform(-300, 300), 0, uniform(-300, 300)));
+        }
+        render().ClearRecords();
+        w.RunFrames(1);
+        std::vector<int> counts(cameras.size(), 0);
+        int wrong = 0;
+        for (MeshRenderer* r : renderers) {
+            bool seen = false;
+            for (std::size_t c = 0; c < cameras.size(); ++c) {
+                if (!r->isActiveAndEnabled() || !CameraView::Of(*cameras[c]).Sees(r->bounds(), r->gameObject().layer()))
+                    continue;
+                seen = true;
+                ++counts[c];
+            }
+            if (r->isVisible() != seen && wrong++ < 5)
+                ADD_FAILURE() << "frame " << frame << ": " << r->gameObject().path() << " visible " << r->isVisible();
+        }
+        ASSERT_EQ(wrong, 0) << "frame " << frame;
+        ASSERT_EQ(render().records().size(), cameras.size());
+        for (std::size_t c = 0; c < cameras.size(); ++c)
+            EXPECT_EQ(render().records()[c].visibleRenderers, counts[c]) << "frame " << frame << ", camera " << c;
     }
 }
 
