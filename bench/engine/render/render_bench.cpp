@@ -37,7 +37,7 @@ void BM_Visibility2000RenderersTwoCameras(benchmark::State& state) {
         o.SetLayer(i % 3 == 0 ? 9 : 0);
         o.transform().SetPosition(cf::Vec3(rnd.Range(-500.0f, 500.0f), rnd.Range(0.0f, 20.0f), rnd.Range(-500.0f, 500.0f)));
         auto& r = o.AddComponent<cf::MeshRenderer>();
-        r.boundsSize = cf::Vec3(rnd.Range(0.5f, 8.0f));
+        r.SetBoundsSize(cf::Vec3(rnd.Range(0.5f, 8.0f)));
         if (i % 10 == 0) o.AddComponent<Watcher>();
     }
     auto& eye = w.CreateObject("Main");
