@@ -132,6 +132,20 @@ void MatchController::BankMatchTotals() {
     killSource = 0;
 }
 
+void MatchController::DropParatroopers(bool canLeave, float& timer, float interval, int drops) {
+    if (!canLeave) return;
+    timer += world().time().deltaTime;
+    if (timer > interval) {
+        timer = 0;
+        StartStep(ParatrooperBatch(drops));
+    }
+}
+
+cf::Step MatchController::ParatrooperBatch(int drops) {
+    co_await cf::Wait(0);
+    for (int i = 0; i < drops; ++i) StartStep(ParatrooperDrop());
+}
+
 namespace {
 // The seed of a draw every client of one room makes alike (FNV-1a over the room's name).
 std::uint64_t RoomDrawSeed(std::uint64_t seed, std::string_view room) {

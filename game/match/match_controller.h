@@ -114,6 +114,11 @@ protected:
     void BankMatchTotals();
     // True, and logged, when the local player has already jumped from the plane.
     bool AlreadyLeft(std::string_view how);
+    // Once the plane can be left, every `interval` seconds a batch of `drops` paratroopers
+    // jumps, each after a short wait of its own; the twins differ in the drop itself.
+    void DropParatroopers(bool canLeave, float& timer, float interval, int drops);
+    cf::Step ParatrooperBatch(int drops);
+    virtual cf::Step ParatrooperDrop() = 0;
     // Both twins first run the same way; they differ in their match scene and in how they
     // create the local player.
     void FirstRun(std::string_view matchScene, const std::function<void(const glm::vec3&)>& createPlayer);
@@ -243,8 +248,7 @@ private:
     void WaveStep();
     void PlaneStep();
     void ParatrooperTimer();
-    cf::Step ParatrooperBatch();
-    cf::Step ParatrooperDrop();
+    cf::Step ParatrooperDrop() override;
     void AirstrikeStep();
     void SupplyDropStep();
     void WinCheck();
@@ -351,8 +355,7 @@ private:
     void CircleStep();
     // --- timed events, the fake feed and the win (offline_events.cpp)
     void ParatrooperTimer();
-    cf::Step ParatrooperBatch();
-    cf::Step ParatrooperDrop();
+    cf::Step ParatrooperDrop() override;
     glm::vec3 StartCentre() const;
     void AirstrikeStep();
     void BombClear();

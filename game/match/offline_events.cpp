@@ -31,17 +31,7 @@ inline constexpr cf::SettingKey<std::int32_t> kBuyMedical{"BuyMedical", 0};
 // ---------------------------------------------------------------- paratroopers
 
 void OfflineMatchController::ParatrooperTimer() {
-    if (!canLeave) return;
-    downTimer += world().time().deltaTime;
-    if (downTimer > kBatchInterval) {
-        downTimer = 0;
-        StartStep(ParatrooperBatch());
-    }
-}
-
-cf::Step OfflineMatchController::ParatrooperBatch() {
-    co_await cf::Wait(0);
-    for (int i = 0; i < kDropsPerBatch; ++i) StartStep(ParatrooperDrop());
+    DropParatroopers(canLeave, downTimer, kBatchInterval, kDropsPerBatch);
 }
 
 cf::Step OfflineMatchController::ParatrooperDrop() {

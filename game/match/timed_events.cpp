@@ -72,17 +72,7 @@ void OnlineControlSyem::JumpFromPlane() {
 // ---------------------------------------------------------------- paratroopers
 
 void OnlineControlSyem::ParatrooperTimer() {
-    if (!canLeave) return;
-    downTimer += world().time().deltaTime;
-    if (downTimer > kBatchInterval) {
-        downTimer = 0;
-        StartStep(ParatrooperBatch());
-    }
-}
-
-cf::Step OnlineControlSyem::ParatrooperBatch() {
-    co_await cf::Wait(0);
-    for (int i = 0; i < kDropsPerBatch; ++i) StartStep(ParatrooperDrop());
+    DropParatroopers(canLeave, downTimer, kBatchInterval, kDropsPerBatch);
 }
 
 cf::Step OnlineControlSyem::ParatrooperDrop() {
