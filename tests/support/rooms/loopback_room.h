@@ -21,9 +21,10 @@ namespace cf::test {
 inline constexpr int kWaitFrames = 3000;
 
 // How long the service and its clients wait for each other before ending the connection.
-// The service runs only inside Step, so a test that loads content or runs one world's
-// frames on its own leaves it unserviced; on a loaded machine under a sanitizer that gap
-// can pass the default ten seconds and end every connection at once.
+// The service runs only between the worlds' frames, so one long frame or call leaves
+// it waiting: a world's first navigation agent gathers the scene's geometry to find its baked
+// mesh, which takes several seconds under a sanitizer and past the default ten on a loaded
+// machine, and every connection then ends at once.
 inline constexpr std::uint32_t kPeerTimeoutMs = 120000;
 
 class LoopbackRoom {
