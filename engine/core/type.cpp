@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -14,6 +15,21 @@ std::string_view HookName(Hook h) {
     static constexpr std::array<std::string_view, kHookCount> names = {CF_HOOK_TABLE(CF_HOOK_NAME)};
 #undef CF_HOOK_NAME
     return names[static_cast<std::size_t>(h)];
+}
+
+namespace {
+
+std::array<std::atomic<bool>, kHookCount>& DeclaredHooks() {
+    static std::array<std::atomic<bool>, kHookCount> declared{};
+    return declared;
+}
+
+}  // namespace
+
+bool AnyClassDeclares(Hook h) { return DeclaredHooks()[static_cast<std::size_t>(h)].load(std::memory_order_relaxed); }
+
+void detail::NoteClassDeclares(Hook h) {
+    DeclaredHooks()[static_cast<std::size_t>(h)].store(true, std::memory_order_relaxed);
 }
 
 bool MethodEntry::Accepts(std::span<const Value> args) const {

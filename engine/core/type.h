@@ -61,6 +61,14 @@ struct FieldEntry {
 
 using HookThunk = void (*)();  // cast back to the hook's own signature at the call site
 
+// Whether a component class that declares hook `h` has been described in this program. A
+// component exists only after its class's description, so while this is false no one can
+// hear the hook, and the engine may leave out the work of sending it.
+bool AnyClassDeclares(Hook h);
+namespace detail {
+void NoteClassDeclares(Hook h);
+}
+
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);

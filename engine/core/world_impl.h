@@ -34,9 +34,11 @@ struct HookThunkOf<H, C, std::tuple<A...>> {
 
 template <Hook H, class C>
 void FillHook(ComponentType& t) {
-    if constexpr (HookRow<H>::template kDeclaredBy<C>)
+    if constexpr (HookRow<H>::template kDeclaredBy<C>) {
         t.hooks[static_cast<std::size_t>(H)] =
             reinterpret_cast<cf::HookThunk>(static_cast<HookFn<H>>(&HookThunkOf<H, C>::Run));
+        NoteClassDeclares(H);
+    }
 }
 
 template <class C, std::size_t... I>

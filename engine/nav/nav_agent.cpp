@@ -31,13 +31,20 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     Navigation& n = *nav();
     if (!n.Ready()) return false;
     if (crowdIndex_ < 0 && !n.Place(*this, transform().position())) return false;
-    // The mesh point nearest the target, looked for ever wider.
-    glm::vec3 onMesh;
-    std::uint32_t ref = 0;
-    bool found = false;
-    for (float reach : {2.0f, 8.0f, 32.0f, 128.0f})
-        if ((found = n.Nearest(target, glm::vec3(reach, reach * 2, reach), onMesh, ref))) break;
-    if (!found) return false;
+    // The mesh point nearest the target, looked for ever wider. The answer for the target
+    // of the last call on the same mesh is known: game code sets the same destination frame
+    // after frame.
+    if (!nearestKnown_ || nearestMesh_ != n.meshSerial_ || asked_ != target) {
+        nearestFound_ = false;
+        for (float reach : {2.0f, 8.0f, 32.0f, 128.0f})
+            if ((nearestFound_ = n.Nearest(target, glm::vec3(reach, reach * 2, reach), nearest_, nearestRef_))) break;
+        nearestKnown_ = true;
+        nearestMesh_ = n.meshSerial_;
+        asked_ = target;
+    }
+    if (!nearestFound_) return false;
+    const glm::vec3 onMesh = nearest_;
+    const std::uint32_t ref = nearestRef_;
     dtCrowdAgent* ag = n.crowd_->getEditableAgent(crowdIndex_);
     if (hasTarget_ && ref == targetRef_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
         ag->corridor.getPathCount() > 0 && ag->corridor.getLastPoly() == ref &&

@@ -83,6 +83,13 @@ private:
     glm::quat wroteRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     bool wrote_ = false;
     bool warnedOffMesh_ = false;
+    // The mesh point found for the last destination asked for, and on which mesh.
+    bool nearestKnown_ = false;
+    bool nearestFound_ = false;
+    std::uint64_t nearestMesh_ = 0;
+    glm::vec3 asked_{0.0f};
+    glm::vec3 nearest_{0.0f};
+    std::uint32_t nearestRef_ = 0;
 };
 
 }  // namespace cf

@@ -66,6 +66,7 @@ Navigation::~Navigation() {
 }
 
 void Navigation::DropMesh() {
+    ++meshSerial_;
     for (auto* a : agents_) a->crowdIndex_ = -1;
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;

@@ -3,6 +3,7 @@
 // data/navmesh/, baked there first when missing or stale), the crowd that moves every
 // agent once per frame, and queries on the mesh.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,7 @@ private:
     int crowdCapacity_ = 0;
     std::unique_ptr<dtQueryFilter> filter_;
     bool attempted_ = false;  // the active scene's mesh was looked for
+    std::uint64_t meshSerial_ = 0;  // counts the meshes used, so that answers for an old one are told apart
     std::vector<NavMeshAgent*> agents_;
 };
 

@@ -762,8 +762,10 @@ void PhysicsWorld::Impl::GatherEvents() {
 
     std::vector<PendingEvent> events;
     events.reserve(triggersNow.size() + contactsNow.size() + triggerPairs.size() + contactPairs.size());
+    // A stay that no component class could hear is not sent: every pair of the match-wide
+    // volumes stays in every step, and its sending is a walk over both parties' components.
     auto diff = [&](std::vector<PairState>& was, const std::vector<Found>& now, EventKind exit, EventKind enter,
-                    EventKind stay) {
+                    EventKind stay, bool stayHeard) {
         std::size_t j = 0;
         for (const PairState& st : was) {
             while (j < now.size() && now[j].key < st.key) ++j;
@@ -775,14 +777,17 @@ void PhysicsWorld::Impl::GatherEvents() {
         for (const Found& f : now) {
             while (j < was.size() && was[j].key < f.key) ++j;
             const bool stayed = j < was.size() && was[j].key == f.key;
-            events.push_back({stayed ? stay : enter, Ref<Collider>(f.touch.a), Ref<Collider>(f.touch.b), f.touch});
+            if (!stayed || stayHeard)
+                events.push_back({stayed ? stay : enter, Ref<Collider>(f.touch.a), Ref<Collider>(f.touch.b), f.touch});
             next.push_back({f.key, Ref<Collider>(f.touch.a), Ref<Collider>(f.touch.b)});
         }
         was = std::move(next);
     };
-    diff(triggerPairs, triggersNow, EventKind::TriggerExit, EventKind::TriggerEnter, EventKind::TriggerStay);
+    diff(triggerPairs, triggersNow, EventKind::TriggerExit, EventKind::TriggerEnter, EventKind::TriggerStay,
+         AnyClassDeclares(Hook::TriggerStay));
     const std::size_t firstContact = events.size();
-    diff(contactPairs, contactsNow, EventKind::ContactEnd, EventKind::ContactBegin, EventKind::ContactStay);
+    diff(contactPairs, contactsNow, EventKind::ContactEnd, EventKind::ContactBegin, EventKind::ContactStay,
+         AnyClassDeclares(Hook::ContactStay));
     for (std::size_t i = 0; i < events.size(); ++i)
         Deliver(events[i], i < firstContact ? triggerPairs : contactPairs, i >= firstContact);
 }

@@ -124,6 +124,7 @@ public:
         return all_ ? btScalar(1) : m_closestHitFraction;
     }
     const RayCandidate& best() const { return best_; }
+    bool found() const { return best_.part != nullptr; }
     const std::map<std::uint64_t, RayCandidate>& hits() const { return hits_; }
 
 private:
@@ -233,6 +234,53 @@ RaycastHit ToHit(const PhysicsWorld::Impl& impl, const RayCandidate& c, const gl
     return h;
 }
 
+// Whether anything the collector takes lies on the segment. The walk of the broadphase's
+// two trees tests the same boxes against the same ray as Bullet's world ray test and offers
+// the same leaves, but ends at the first hit: a test that only asks whether the line is
+// clear needs no nearer one.
+bool AnyRayHit(const btDbvtBroadphase& broadphase, const glm::vec3& fromPoint, const glm::vec3& toPoint,
+               RayCollector& cb) {
+    const btVector3 from = ToBt(fromPoint), to = ToBt(toPoint);
+    btTransform fromPose, toPose;
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        signs[i] = inverse[i] < 0;
+    }
+    const btScalar lambdaMax = dir.dot(to - from);
+    thread_local std::vector<const btDbvtNode*> stack;
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        stack.assign(1, set.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            btScalar tmin = 1;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (cb.needsCollision(object->getBroadphaseHandle()))
+                btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), cb);
+            if (cb.found()) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
@@ -244,6 +292,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     if (!ClipRay(*impl_->broadphase, origin, dir, maxDistance, seg)) return false;
     RayCollector cb(*impl_, origin, dir, seg.offset, seg.length, mask.value_or(defaultMask_),
                     triggers == QueryTriggers::Collide, false);
+    if (!hit) return AnyRayHit(*impl_->broadphase, seg.from, seg.to, cb);
     impl_->world->rayTest(ToBt(seg.from), ToBt(seg.to), cb);
     const RayCandidate& best = cb.best();
     if (!best.part) return false;

@@ -150,6 +150,23 @@ TEST_F(NavTest, TheSameDestinationKeepsThePathAndAFarNewOneSearchesAgain) {
     }
 }
 
+TEST_F(NavTest, TheSameDestinationOnANewMeshIsLookedForOnTheNewMesh) {
+    Arena();
+    auto& agent = Agent("Bot", {-10, 0, 0});
+    ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
+    EXPECT_NEAR(agent.destination().y, 0, 0.3f);
+    // The arena raised by 2 and baked again: the same target lies on the raised floor now.
+    for (const char* name : {"Floor", "Wall"}) {
+        Transform& t = w->Find(name)->transform();
+        t.SetPosition(t.position() + glm::vec3(0, 2, 0));
+    }
+    w.RunFrames(1);
+    ASSERT_TRUE(nav().BakeFromWorld(NavBakeSettings{}));
+    ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
+    EXPECT_NEAR(agent.destination().y, 2, 0.3f);
+    ASSERT_TRUE(w->RunUntil([&] { return agent.hasPath(); }, 30, 1.0f / 30));
+}
+
 TEST_F(NavTest, WarpAndTransformWritesPutTheAgentElsewhere) {
     Arena();
     auto& agent = Agent("Bot", {-10, 0, 12});

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -154,6 +155,47 @@ TEST_F(QueryTest, LinecastTellsWhetherTheLineIsBlocked) {
     EXPECT_NEAR(hit.point.z, 4.5f, 1e-4);
     EXPECT_FALSE(physics().Linecast({0, 1, 0}, {0, 1, 4}, &hit, LayerBit(15)));
     EXPECT_FALSE(physics().Linecast({0, 1, 0}, {0, 1, 10}, &hit, LayerBit(8)));
+}
+
+TEST_F(QueryTest, ALineAskedOnlyWhetherItIsBlockedAgreesWithTheNearestHit) {
+    // Asked without a hit to fill, a line test ends at the first thing it meets; it must be
+    // blocked exactly when the full test finds a nearest hit. A terrain, boxes on three
+    // layers, a trigger and a body of two colliders, crossed by lines in every direction.
+    std::mt19937 rng(11);
+    BumpyTerrain(rng);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int i = 0; i < 40; ++i)
+        Box("Box" + std::to_string(i), {u(rng) * 30, 6 + u(rng) * 4, u(rng) * 20},
+            {1 + u(rng) * 0.5f, 1 + u(rng) * 0.5f, 2 + u(rng)}, std::array{0, 8, 15}[i % 3], i % 10 == 0);
+    GameObject& body = w->CreateObject("Body");
+    body.transform().SetPosition({5, 9, 3});
+    body.AddComponent<Rigidbody>().SetKinematic(true);
+    body.AddComponent<SphereCollider>().SetRadius(1.5f);
+    GameObject& arm = w->CreateObject("Arm", &body);
+    arm.transform().SetLocalPosition({2, 0, 0});
+    arm.AddComponent<BoxCollider>().SetSize({2, 0.5f, 0.5f});
+    Step();
+    struct Case {
+        std::optional<LayerMask> mask;
+        QueryTriggers triggers;
+    };
+    const Case cases[] = {{std::nullopt, QueryTriggers::Ignore},
+                          {kAllLayers, QueryTriggers::Collide},
+                          {LayerBit(8), QueryTriggers::Collide},
+                          {LayerBit(0) | LayerBit(15), QueryTriggers::Ignore}};
+    int blocked = 0, clear = 0;
+    for (int i = 0; i < 600; ++i) {
+        const glm::vec3 a(u(rng) * 35, 7 + u(rng) * 7, u(rng) * 25);
+        const glm::vec3 b(u(rng) * 35, 7 + u(rng) * 7, u(rng) * 25);
+        const Case& c = cases[i % 4];
+        RaycastHit hit;
+        const bool nearest = physics().Linecast(a, b, &hit, c.mask, c.triggers);
+        SCOPED_TRACE(testing::Message() << "line " << i);
+        ASSERT_EQ(physics().Linecast(a, b, nullptr, c.mask, c.triggers), nearest);
+        ++(nearest ? blocked : clear);
+    }
+    EXPECT_GT(blocked, 100);
+    EXPECT_GT(clear, 100);
 }
 
 TEST_F(QueryTest, OverlapSphereListsCollidersInTheOrderTheyWerePlaced) {
